@@ -1,5 +1,8 @@
 #include "platform/code_points.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tabulon::utf8 {
 
 std::size_t CharLength(std::string_view text, std::size_t i) {
@@ -26,6 +29,62 @@ std::size_t CharLength(std::string_view text, std::size_t i) {
     if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return 1;
   }
   return length;
+}
+
+char32_t Decode(std::string_view text, std::size_t i, std::size_t& length) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  length = b0 < 0x80 ? 1 : CharLength(text, i);
+  if (length == 1) return b0 < 0x80 ? char32_t{b0} : kStrayByte + b0;
+  // The lead byte keeps 7 - length bits, each continuation byte six.
+  char32_t c = b0 & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  }
+  return c;
+}
+
+bool IsValid(std::string_view text) {
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // Eight ASCII bytes at a time, the usual case for names.
+    if (n - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = CharLength(text, i);
+    if (length == 1) return false;
+    i += length;
+  }
+  return true;
+}
+
+void AppendCodePoint(std::string& out, char32_t c) {
+  if (c >= kStrayByte) {
+    out += static_cast<char>(c - kStrayByte);
+  } else if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/code_points.h"
+
 namespace tabulon {
 namespace {
 
@@ -281,45 +283,7 @@ char ShortDateFirstLetter(const Locale& locale) {
 }
 
 bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    // Eight ASCII bytes at a time, the usual case for names.
-    if (n - i >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    unsigned min = 0;
-    unsigned cp = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2, min = 0x80, cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3, min = 0x800, cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4, min = 0x10000, cp = b & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
+  return utf8::IsValid(text);
 }
 
 bool ParseDateInFieldOrder(std::string_view text, std::string_view qtDatePattern, int& year,

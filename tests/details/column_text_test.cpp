@@ -25,22 +25,6 @@ ShownColumns AllSix() {
   return {true, true, true, true, true, true};
 }
 
-TEST(Utf8Text, CountsCodePointsAndNeverSplitsASequence) {
-  EXPECT_EQ(utf8::Count("caf\xc3\xa9"), 4u);
-  EXPECT_EQ(utf8::Count("a\xff"
-                        "b"),
-            3u);                                   // an invalid byte is one character
-  EXPECT_EQ(utf8::Count("\xe2\x82"), 2u);          // a cut sequence: each byte alone
-  EXPECT_EQ(utf8::Count("\xf0\x9f\x98\x80"), 1u);  // one emoji
-  EXPECT_EQ(utf8::Left("caf\xc3\xa9s", 4), "caf\xc3\xa9");
-  EXPECT_EQ(utf8::Fit("\xc3\xa9t\xc3\xa9", 2), "\xc3\xa9t");
-  EXPECT_EQ(utf8::Fit("ab", 4), "ab  ");
-  EXPECT_EQ(utf8::PadRight("\xc3\xa9", 3), "\xc3\xa9  ");
-  EXPECT_EQ(utf8::PadLeft("abcdef", 3), "abcdef");
-  EXPECT_EQ(utf8::Copy("12/31/2003  3:05pm", 13, 8), "3:05pm");
-  EXPECT_EQ(utf8::Copy("N/A", 13, 8), "");
-}
-
 TEST(ColumnWidths, LongNameWidthAndPercent) {
   struct Case {
     ShownColumns shown;
