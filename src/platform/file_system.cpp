@@ -15,80 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/locale.h"
-
 namespace tabulon {
 namespace {
 
 constexpr std::uint32_t kFilteredBits = kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolumeId;
 constexpr unsigned kStatxMask =
     STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
-
-// One character of a name or mask: a code point, or one byte of an
-// ill-formed sequence; ASCII letters folded to lower case.
-std::vector<char32_t> Characters(std::string_view text) {
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    std::size_t length =
-        b < 0x80 ? 1
-                 : (b >= 0xC2 && b <= 0xDF
-                        ? 2
-                        : (b >= 0xE0 && b <= 0xEF ? 3 : (b >= 0xF0 && b <= 0xF4 ? 4 : 0)));
-    if (length > 1 && i + length <= text.size() && IsValidUtf8(text.substr(i, length))) {
-      char32_t cp = b & (0xFF >> (length + 1));
-      for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
-      out.push_back(cp);
-      i += length;
-      continue;
-    }
-    // Ill-formed bytes map above the code point range so they match only
-    // themselves.
-    char32_t c = b;
-    if (b >= 0x80) c = 0x110000 + b;
-    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
-    out.push_back(c);
-    ++i;
-  }
-  return out;
-}
-
-using Chars = std::vector<char32_t>;
-
-// "*" any run, "?" exactly one character.
-bool MatchCore(const Chars& name, std::size_t nameEnd, const Chars& mask, std::size_t maskEnd) {
-  std::size_t n = 0, m = 0;
-  std::size_t starMask = std::string::npos, starName = 0;
-  while (n < nameEnd) {
-    if (m < maskEnd && (mask[m] == U'?' || mask[m] == name[n])) {
-      ++n;
-      ++m;
-    } else if (m < maskEnd && mask[m] == U'*') {
-      starMask = m++;
-      starName = n;
-    } else if (starMask != std::string::npos) {
-      m = starMask + 1;
-      n = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (m < maskEnd && mask[m] == U'*') ++m;
-  return m == maskEnd;
-}
-
-// Adds the trailing "?" rule: a run of "?" at the end may match fewer.
-bool MatchWithTrailing(const Chars& name, const Chars& mask, std::size_t maskEnd) {
-  std::size_t core = maskEnd;
-  while (core > 0 && mask[core - 1] == U'?') --core;
-  const std::size_t optional = maskEnd - core;
-  for (std::size_t extra = 0; extra <= optional; ++extra) {
-    if (MatchCore(name, name.size(), mask, maskEnd - extra)) return true;
-  }
-  return false;
-}
 
 // statx, or fstatat where the kernel has no statx (no birth time and no
 // mount-root attribute then).
@@ -372,26 +304,6 @@ class RealFileSystem : public FileSystem {
 
 bool IsRootPath(std::string_view path) {
   return !path.empty() && path.find_first_not_of(kPathDelim) == std::string_view::npos;
-}
-
-bool MatchFindMask(std::string_view name, std::string_view mask) {
-  if (mask.empty() || name.empty()) return false;
-  // The masks of nearly every search take every name.
-  if (mask == "*" || mask == "*.*") return true;
-  // A mask ending in "." takes only names without a dot.
-  if (mask.back() == '.') {
-    if (name.find('.') != std::string_view::npos) return false;
-    while (!mask.empty() && mask.back() == '.') mask.remove_suffix(1);
-    if (mask.empty()) return false;
-  }
-  const Chars n = Characters(name);
-  const Chars m = Characters(mask);
-  if (MatchWithTrailing(n, m, m.size())) return true;
-  // A trailing ".*" also takes a name without an extension: "*.*" is every name.
-  if (m.size() >= 2 && m[m.size() - 2] == U'.' && m.back() == U'*') {
-    return MatchWithTrailing(n, m, m.size() - 2);
-  }
-  return false;
 }
 
 std::unique_ptr<FileSystem> MakeRealFileSystem(const TimeZone& timeZone) {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "platform/file_time.h"
+#include "platform/mask_match.h"
 
 namespace tabulon {
 
 constexpr char kPathDelim = '/';
 
-// The file-system root "/" stands where the design has a drive root such as
-// C:\; it keeps its trailing separator.
+// True for the file-system root "/" (any run of separators alone), the one
+// path that keeps its trailing separator.
 bool IsRootPath(std::string_view path);
 
 // Attribute bits of the search record.
@@ -102,11 +103,5 @@ class FileSystem {
 
 // The host's file system: one directory read and one stat per entry.
 std::unique_ptr<FileSystem> MakeRealFileSystem(const TimeZone& timeZone);
-
-// The platform's wildcard rule for enumeration masks: case-insensitive over
-// ASCII letters, "*" any run, "?" one character (a run of trailing "?" may
-// match fewer), "*.*" every name, a mask ending in "." only names without a
-// dot.
-bool MatchFindMask(std::string_view name, std::string_view mask);
 
 }  // namespace tabulon

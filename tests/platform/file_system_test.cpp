@@ -26,49 +26,6 @@ using testing::TempTree;
 constexpr std::uint32_t kAll =
     kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrArchive;
 
-TEST(MatchFindMaskTest, FollowsTheEnumerationRules) {
-  struct Case {
-    const char* name;
-    const char* mask;
-    bool match;
-  };
-  const Case cases[] = {
-      {"readme.txt", "*.*", true},
-      {"readme", "*.*", true},
-      {".", "*.*", true},
-      {"..", "*", true},
-      {"README.TXT", "*.txt", true},
-      {"a.txt", "*.TXT", true},
-      {"a.txt", "*.tx", false},
-      {"x.tar.gz", "*.gz", true},
-      {"abc", "a?c", true},
-      {"ac", "a?c", false},
-      {"abc", "abc??", true},
-      {"abcd", "abc??", true},
-      {"abcde", "abc??", true},
-      {"abcdef", "abc??", false},
-      {"readme", "*.", true},
-      {"readme.txt", "*.", false},
-      {"abc", "abc.", true},
-      {"abd", "abc.", false},
-      {"a", "a.*", true},
-      {"a.txt", "a.*", true},
-      {"ab", "a.*", false},
-      {"report 2003.doc", "*2003*", true},
-      {"mississippi", "*ss*pi", true},
-      {"mississippi", "*ss*px", false},
-      {"\xc3\xa4.txt", "?.txt", true},  // one code point is one character
-      {"\xc3\xa4.txt", "??.txt", false},
-      {"\xff.txt", "?.txt", true},  // so is one stray byte
-      {"\xff.txt", "\xfe.txt", false},
-      {"\xc3\x84.txt", "\xc3\xa4.txt", false},  // only ASCII letters fold
-      {"abc", "", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(MatchFindMask(c.name, c.mask), c.match) << c.name << " / " << c.mask;
-  }
-}
-
 TEST(IsRootPathTest, OnlyTheRoot) {
   EXPECT_TRUE(IsRootPath("/"));
   EXPECT_TRUE(IsRootPath("//"));
