@@ -4,6 +4,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/code_points.h"
+
 namespace tabulon {
 namespace {
 
@@ -27,12 +29,8 @@ std::string FitToWidth(const std::string& text, int fd) {
   winsize size{};
   std::size_t width = 80;
   if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) width = size.ws_col;
-  std::size_t codePoints = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (++codePoints == width) return text.substr(0, i);
-  }
-  return text;
+  // One column stays free, so the line never wraps.
+  return std::string(utf8::Left(text, width - 1));
 }
 
 }  // namespace

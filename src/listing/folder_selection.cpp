@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "listing/listing_options.h"
+#include "platform/code_points.h"
 #include "platform/file_system.h"
 
 namespace tabulon {
@@ -10,24 +11,6 @@ namespace tabulon {
 namespace {
 
 constexpr std::size_t kMaxLabelCharacters = 11;
-
-// The length of the UTF-8 sequence at `pos`; an invalid byte counts as one.
-std::size_t SequenceLength(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  }
-  if (pos + length > text.size()) return 1;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 1;
-  }
-  return length;
-}
 
 }  // namespace
 
@@ -48,12 +31,7 @@ std::string QueryDiskLabel(const Volumes& volumes, const std::string& rootPath) 
   }
   std::string_view label = volume.label;
   label = label.substr(0, std::min(label.find('\0'), label.size()));
-  std::size_t end = 0;
-  for (std::size_t characters = 0; end < label.size() && characters < kMaxLabelCharacters;
-       ++characters) {
-    end += SequenceLength(label, end);
-  }
-  return std::string(label.substr(0, end));
+  return std::string(utf8::Left(label, kMaxLabelCharacters));
 }
 
 std::string EnsureTrailingBackslash(std::string_view path) {

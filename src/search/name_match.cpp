@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/code_points.h"
 #include "platform/locale.h"
 #include "search/search_criteria.h"
 
@@ -11,21 +12,6 @@ namespace {
 
 unsigned char Lower(char c) {
   return LowerCaseTable[static_cast<unsigned char>(c)];
-}
-
-bool IsContinuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
-
-// The length of the character at `i`: a whole UTF-8 sequence, or one byte
-// when the bytes there do not form one.
-std::size_t CharLength(std::string_view s, std::size_t i) {
-  unsigned char lead = static_cast<unsigned char>(s[i]);
-  std::size_t n = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
-  if (n == 1 || i + n > s.size()) return 1;
-  for (std::size_t k = 1; k < n; ++k)
-    if (!IsContinuation(static_cast<unsigned char>(s[i + k]))) return 1;
-  return n;
 }
 
 bool IsPathBreak(char c) {
@@ -81,12 +67,24 @@ bool MatchWildcard(std::string_view name, std::string_view mask) {
     char mc = mask[m];
     if (mc == '*') return true;
     if (mc == '?') {
-      n += CharLength(name, n);
-    } else {
+      n += utf8::CharLength(name, n);
+      ++m;
+      continue;
+    }
+    if (static_cast<unsigned char>(mc) < 0x80) {
       if (Lower(mc) != Lower(name[n])) return false;
       ++n;
+      ++m;
+      continue;
     }
-    ++m;
+    // Character against character, so that a stray byte never matches part
+    // of a sequence.
+    const std::size_t length = utf8::CharLength(mask, m);
+    if (utf8::CharLength(name, n) != length) return false;
+    for (std::size_t k = 0; k < length; ++k)
+      if (Lower(mask[m + k]) != Lower(name[n + k])) return false;
+    n += length;
+    m += length;
   }
   if (m == mask.size()) return n == name.size();
   while (m < mask.size() && (mask[m] == '*' || mask[m] == '?')) ++m;

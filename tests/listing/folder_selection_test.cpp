@@ -55,6 +55,7 @@ TEST(QueryDiskLabel, OnlyRemovableNetworkAndOpticalVolumesGiveTheirLabel) {
               "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6"
               "\xC3\xBC\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C"
               "\xC3\xA4\xC3\xB6\xC3\xBC");
+  volumes.Add("/media/ann/BYTES", DriveType::Removable, "ABCDEFGH\xE0\x80\x80Z");
   volumes.Add("/mnt/share", DriveType::Network, "public");
   volumes.Add("/media/cdrom", DriveType::Optical, "AUDIO CD");
   volumes.Add("/mnt/odd", DriveType::Unknown, "ODD");
@@ -72,6 +73,8 @@ TEST(QueryDiskLabel, OnlyRemovableNetworkAndOpticalVolumesGiveTheirLabel) {
       // Eleven characters, not eleven bytes, and no sequence cut in two.
       {"/media/ann/UTF8/",
        "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4"},
+      // Each byte of an overlong form is a character of its own.
+      {"/media/ann/BYTES/", "ABCDEFGH\xE0\x80\x80"},
       {"/mnt/share/docs/", "public"},
       {"/media/cdrom/", "AUDIO CD"},
       {"/mnt/odd/", ""},

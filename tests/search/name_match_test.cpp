@@ -89,6 +89,17 @@ TEST(MatchWildcard, TableOfCases) {
       {"\xC3\xA9t\xC3\xA9", "?t?", true},  // "?" is one whole character
       {"\xC3\xA9t\xC3\xA9", "??t??", false},
       {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9", false},  // only ASCII letters fold
+      {"\xC3\xA9T\xC3\xA9", "\xC3\xA9t\xC3\xA9", true},
+      // Bytes that are not well-formed UTF-8 are one character each.
+      {"\xE0\x80\x80", "???", true},  // an overlong form
+      {"\xE0\x80\x80x", "?x", false},
+      {"\xED\xA0\x80x", "???x", true},  // a surrogate
+      {"\xE9t\xE9", "?t?", true},       // Latin-1
+      {"\xE2\x82x", "??x", true},       // a sequence cut short
+      {"\xE9t", "\xE9t", true},
+      // A stray byte in the mask never matches the first byte of a sequence.
+      {"\xC3\xA9", "\xC3?", false},
+      {"\xC3\xA9", "\xC3", false},
   };
   for (const MatchCase& c : cases)
     EXPECT_EQ(MatchWildcard(c.name, c.mask), c.expected) << c.name << " / " << c.mask;
