@@ -106,10 +106,6 @@ inline std::uint32_t Be32(const unsigned char* p) {
          (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
 }
 
-// Text read from a file for display: kept as it is when it is valid UTF-8,
-// otherwise read as Latin-1 (what ID3v1 tags and old summaries mostly hold).
-std::string DisplayText(const std::string& bytes);
-
 // UTF-16LE code units to UTF-8, up to the first NUL or `units`; an unpaired
 // surrogate is kept as its own code point.
 std::string Utf16LeToUtf8(const unsigned char* p, std::size_t units);

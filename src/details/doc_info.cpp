@@ -3,6 +3,7 @@
 
 #include "details/compound_file.h"
 #include "details/mp3_info.h"
+#include "details/tag_text.h"
 #include "platform/regular_file.h"
 
 namespace tabulon {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "details/tag_text.h"
 #include "platform/regular_file.h"
 
 namespace tabulon {
@@ -208,59 +209,6 @@ std::string TrimTrailingBlanks(std::string text) {
 std::string PlayingTimeText(std::uint16_t duration) {
   const int seconds = duration % 60;
   return std::to_string(duration / 60) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
-}
-
-std::string DisplayText(const std::string& bytes) {
-  // Valid UTF-8 stays as it is.
-  std::size_t i = 0;
-  bool valid = true;
-  while (i < bytes.size() && valid) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t extra = 0;
-    std::uint32_t code = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      code = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      code = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      code = c & 0x07;
-    } else {
-      valid = false;
-      break;
-    }
-    if (i + extra >= bytes.size()) {
-      valid = false;
-      break;
-    }
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(bytes[i + k]);
-      if ((cc & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (cc & 0x3F);
-    }
-    if (valid && ((extra == 2 && code < 0x800) || (extra == 3 && code < 0x10000) ||
-                  code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
-      valid = false;
-    i += extra + 1;
-  }
-  if (valid) return bytes;
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 TFileInfo::TFileInfo(std::string fileName, const TimeZone* timeZone)
