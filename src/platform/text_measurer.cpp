@@ -1,6 +1,5 @@
 #include "platform/text_measurer.h"
 
-#include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QString>
@@ -10,20 +9,10 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/text_font.h"
+
 namespace tabulon {
 namespace {
-
-// The renderer builds its fonts the same way, so what is measured here is
-// what lands on the page.
-QFont ToQFont(const MeasureFont& font) {
-  QFont qfont(QString::fromStdString(font.family));
-  qfont.setPixelSize(font.pixelSize > 0 ? font.pixelSize : 1);
-  qfont.setBold(font.bold);
-  qfont.setItalic(font.italic);
-  qfont.setHintingPreference(QFont::PreferNoHinting);
-  qfont.setKerning(false);
-  return qfont;
-}
 
 struct TextHash {
   using is_transparent = void;

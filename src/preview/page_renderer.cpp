@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/text_font.h"
+
 namespace tabulon {
 namespace {
 
@@ -17,14 +19,7 @@ QColor ToQColor(PageColor color) {
 }  // namespace
 
 QFont PageQFont(const PageFont& font) {
-  // Kept in step with the text measurer's fonts.
-  QFont qfont(QString::fromStdString(font.name));
-  qfont.setPixelSize(font.pixelSize > 0 ? font.pixelSize : 1);
-  qfont.setBold(font.bold);
-  qfont.setItalic(font.italic);
-  qfont.setHintingPreference(QFont::PreferNoHinting);
-  qfont.setKerning(false);
-  return qfont;
+  return ToQFont(MeasureFont{font.name, font.pixelSize, font.bold, font.italic});
 }
 
 void RenderPage(QPainter& painter, const PageRecord& page) {

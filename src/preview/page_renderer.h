@@ -10,8 +10,8 @@ class QPainter;
 
 namespace tabulon {
 
-// The font a recorded font is drawn with. The text measurer builds the same
-// font, so widths measured while recording hold on the page.
+// The font a recorded font is drawn with: the one the text measurer measured
+// it in, so widths measured while recording hold on the page.
 QFont PageQFont(const PageFont& font);
 
 // Plays the page in the painter's current coordinates, one unit per device

@@ -10,8 +10,10 @@
 #include <QPainter>
 #include <QTextItem>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "platform/text_measurer.h"
 #include "preview/page_record.h"
 
 namespace tabulon {
@@ -174,6 +176,45 @@ TEST(PageRendererTest, InkOnAnImageStaysInTheTextCell) {
 
     EXPECT_EQ(image.pixel(int(300 * scale), int(220 * scale)), qRgb(204, 204, 204));
     EXPECT_EQ(image.pixel(int(51 * scale), int(202 * scale)), qRgb(255, 255, 255));
+  }
+}
+
+// Layout measures with the text measurer and the page is drawn by the
+// renderer: the cell of an opaque text, which the renderer sizes from its own
+// font, is exactly as wide as the measured text, in every style and for bytes
+// that are not UTF-8.
+TEST(PageRendererTest, DrawsInTheFontTheTextWasMeasuredIn) {
+  EnsureGuiApplication();
+  const auto measurer = MakeTextMeasurer();
+  const PageFont fonts[] = {
+      {"Arial", 83, false, false, kBlack},
+      {"Arial", 83, true, false, kBlack},
+      {"Arial", 41, false, true, kBlack},
+      {"Courier New", 50, true, true, kBlack},
+      {"Times New Roman", 67, false, false, kBlack},
+  };
+  const std::string texts[] = {"Directory of /data/*.*", "caf\xC3\xA9 \xE2\x82\xAC 12,345",
+                               "bad-\xFF\xFE.txt", "overlong-\xC0\xAF.txt"};
+  for (const PageFont& font : fonts) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(font.name + " " + std::to_string(font.pixelSize) + (font.bold ? " bold" : "") +
+                   (font.italic ? " italic" : "") + ": " + text);
+      PageRecord page;
+      page.AddText(100, 100, text, font, true, kWhite);
+      RecordingDevice device;
+      {
+        QPainter painter(&device);
+        RenderPage(painter, page);
+      }
+      ASSERT_EQ(device.engine.rectangles.size(), 1u);
+      const int measured =
+          measurer->TextWidth(MeasureFont{font.name, font.pixelSize, font.bold, font.italic}, text);
+      EXPECT_NEAR(device.engine.rectangles[0].width(), measured, 0.5);
+      EXPECT_NEAR(device.engine.rectangles[0].height(),
+                  measurer->TextHeight(
+                      MeasureFont{font.name, font.pixelSize, font.bold, font.italic}, text),
+                  0.5);
+    }
   }
 }
 
