@@ -44,6 +44,14 @@ TEST(TextMeasurerTest, MeasuresAtThePixelSize) {
   EXPECT_EQ(measurer->TextWidth(arial, "MMMMMMMM.MMM"), measurer->TextWidth(arial, "MMMMMMMM.MMM"));
   // Bytes that are not UTF-8 still take room.
   EXPECT_GT(measurer->TextWidth(arial, "a\xFF"), measurer->TextWidth(arial, "a"));
+  // Each byte of an ill-formed sequence is a character of its own, as when
+  // texts are counted and cut.
+  const int stray = measurer->TextWidth(arial, "\xFF");
+  EXPECT_GT(stray, 0);
+  for (const char* text : {"\xE0\x80\x80", "\xED\xA0\x80", "\xF0\x9F\x98"}) {
+    EXPECT_NEAR(measurer->TextWidth(arial, text), 3 * stray, 2) << text;
+  }
+  EXPECT_NEAR(measurer->TextWidth(arial, "\xC0\xAF"), 2 * stray, 2);
 }
 
 }  // namespace
