@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -158,6 +161,53 @@ TEST(CodePoints, OneRuleForEveryKindOfSequence) {
     EXPECT_EQ(utf8::PadRight(c.text, n + 2), c.text + "  ");
     EXPECT_EQ(utf8::PadLeft(c.text, n + 1), " " + c.text);
     EXPECT_EQ(utf8::Fit(c.text, n), c.text);
+  }
+}
+
+// Texts reach the page through QString::fromUtf8, which puts one replacement
+// character for each byte that starts no well-formed sequence: the characters
+// drawn must be the characters counted. Every text of one and two bytes, every
+// three-byte text from a lead byte of E0 up, and four-byte texts from F0 up with
+// a few kinds of trailing bytes.
+TEST(CodePoints, SameCharactersAsQtOnEveryShortText) {
+  const auto check = [](const std::string& text) {
+    // Qt drops a byte order mark at the start; it is a character to us.
+    if (text.starts_with("\xEF\xBB\xBF")) return true;
+    const QList<uint> qt = QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4();
+    std::vector<uint> ours;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); i += length) {
+      const char32_t c = utf8::Decode(text, i, length);
+      ours.push_back(utf8::IsCodePoint(c) ? uint(c) : 0xFFFDu);
+    }
+    if (std::vector<uint>(qt.begin(), qt.end()) != ours || utf8::Count(text) != ours.size()) {
+      ADD_FAILURE() << Hex(text);
+      return false;
+    }
+    return true;
+  };
+  for (int a = 0; a < 256; ++a) {
+    if (!check(std::string(1, char(a)))) return;
+    for (int b = 0; b < 256; ++b) {
+      if (!check(std::string{char(a), char(b)})) return;
+    }
+  }
+  for (int a = 0xE0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      for (int c = 0; c < 256; ++c) {
+        if (!check(std::string{char(a), char(b), char(c)})) return;
+      }
+    }
+  }
+  const int tails[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xF0, 0xFF};
+  for (int a = 0xF0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      for (const int c : tails) {
+        for (const int d : tails) {
+          if (!check(std::string{char(a), char(b), char(c), char(d)})) return;
+        }
+      }
+    }
   }
 }
 
