@@ -6,6 +6,7 @@
 #include "details/detail_text.h"
 #include "details/size_text.h"
 #include "platform/file_system.h"
+#include "platform/folder_path.h"
 #include "search/string_collection.h"
 
 namespace tabulon {
@@ -293,11 +294,6 @@ class HtmlWriter : public ExportWriter {
 
 }  // namespace
 
-std::string_view LastComponent(std::string_view folderText) {
-  std::size_t slash = folderText.rfind(kPathDelim);
-  return slash == std::string_view::npos ? folderText : folderText.substr(slash + 1);
-}
-
 ExportWriter::ExportWriter(LineWriter& out, const ListingJob& job, const ExportFlags& flags,
                            const DetailSources& details, int& shadeCounter)
     : out_(out),
@@ -309,7 +305,7 @@ ExportWriter::ExportWriter(LineWriter& out, const ListingJob& job, const ExportF
       shadeCounter_(shadeCounter) {}
 
 std::string ExportWriter::FullPath(const std::string& folder, const FileEntry& entry) const {
-  return FolderWithDelim(folder) + entry.LongName;
+  return EnsureTrailingBackslash(folder) + entry.LongName;
 }
 
 void ExportWriter::WriteHeadingLines(const HeadingForm& form) {

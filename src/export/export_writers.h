@@ -77,7 +77,4 @@ std::unique_ptr<ExportWriter> MakeExportWriter(ExportFormat format, LineWriter& 
                                                const ListingJob& job, const ExportFlags& flags,
                                                const DetailSources& details, int& shadeCounter);
 
-// The last component of a folder text: the part after its last "/".
-std::string_view LastComponent(std::string_view folderText);
-
 }  // namespace tabulon

@@ -1,5 +1,6 @@
 #include "listing/collect_directory.h"
 
+#include "platform/folder_path.h"
 #include "platform/locale.h"
 #include "platform/shell.h"
 #include "search/string_collection.h"

@@ -56,12 +56,6 @@ std::string QueryDiskLabel(const Volumes& volumes, const std::string& rootPath) 
   return std::string(label.substr(0, end));
 }
 
-std::string EnsureTrailingBackslash(std::string_view path) {
-  std::string result(path);
-  if (!result.empty() && result.back() != kPathDelim) result += kPathDelim;
-  return result;
-}
-
 std::string FormRootPath(std::string_view folder) {
   if (folder.empty()) return {};
   const auto last = folder.find_last_not_of(kPathDelim);

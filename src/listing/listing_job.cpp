@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/date_format.h"
 #include "platform/file_time.h"
+#include "platform/folder_path.h"
 
 namespace tabulon {
 namespace {

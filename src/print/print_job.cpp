@@ -9,6 +9,7 @@
 #include "listing/collect_directory.h"
 #include "listing/file_entry.h"
 #include "listing/folder_selection.h"
+#include "platform/folder_path.h"
 #include "preview/page_canvas.h"
 #include "preview/preview_printer.h"
 #include "print/text_fit.h"
@@ -29,11 +30,6 @@ ListingOptions TrimmedOptions(ListingOptions options) {
 
 int FontPoints(const ListingOptions& options) {
   return std::atoi(FontSizeItem(options.cboFontSize));
-}
-
-std::string_view LastComponent(std::string_view text) {
-  std::size_t slash = text.rfind(kPathDelim);
-  return slash == std::string_view::npos ? text : text.substr(slash + 1);
 }
 
 }  // namespace
