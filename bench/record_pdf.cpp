@@ -181,7 +181,7 @@ int RunOnce(char* programName) {
   ListingSession session(fileSystem, *timeZone, *locale, *shell);
   const std::string file = "/tmp/bench_record_pdf_" + std::to_string(getpid()) + ".pdf";
   TimedPdfOutput output(file);
-  TPrintJob job(options, services, host, printer, DetailSources{}, session);
+  PrintJob job(options, services, host, printer, DetailSources{}, session);
 
   const auto start = std::chrono::steady_clock::now();
   job.Run(kRoot, PrintButton::kPrint, output);

@@ -34,9 +34,8 @@ int FontPoints(const ListingOptions& options) {
 
 }  // namespace
 
-TPrintJob::TPrintJob(const ListingOptions& options, const Services& services, JobHost& host,
-                     TPreviewPrinter& printer, const DetailSources& details,
-                     ListingSession& session)
+PrintJob::PrintJob(const ListingOptions& options, const Services& services, JobHost& host,
+                   TPreviewPrinter& printer, const DetailSources& details, ListingSession& session)
     : services_(services),
       host_(host),
       printer_(printer),
@@ -44,38 +43,38 @@ TPrintJob::TPrintJob(const ListingOptions& options, const Services& services, Jo
       session_(session),
       listing_(TrimmedOptions(options), services, host) {}
 
-TPrintJob::~TPrintJob() = default;
+PrintJob::~PrintJob() = default;
 
-TPageMetaFileCanvas& TPrintJob::Canvas() {
+TPageMetaFileCanvas& PrintJob::Canvas() {
   return printer_.Canvas();
 }
 
-void TPrintJob::DrawText(int x, int y, std::string_view text) {
+void PrintJob::DrawText(int x, int y, std::string_view text) {
   if (text.empty()) return;
   Canvas().TextOut(x, y, text);
 }
 
-void TPrintJob::SetBold(bool bold) {
+void PrintJob::SetBold(bool bold) {
   Canvas().SetFontBold(bold);
 }
 
-int TPrintJob::TextWidth(std::string_view text) {
+int PrintJob::TextWidth(std::string_view text) {
   return Canvas().TextWidth(text);
 }
 
-WidthOf TPrintJob::CanvasWidths() {
+WidthOf PrintJob::CanvasWidths() {
   return [this](std::string_view text) { return TextWidth(text); };
 }
 
-const ListingTotals& TPrintJob::Totals() const {
+const ListingTotals& PrintJob::Totals() const {
   return session_.Totals;
 }
 
-void TPrintJob::WriteDirectoryHeading(const std::string& folderText) {
+void PrintJob::WriteDirectoryHeading(const std::string& folderText) {
   PrintDirectoryHeading(folderText, !HeadingIsImmediate(Options()));
 }
 
-void TPrintJob::StartDocument(const std::string& folder) {
+void PrintJob::StartDocument(const std::string& folder) {
   state_.ShadeCounter = 0;
   listing_.SetSortFieldCaption();
   listing_.FormRoot(folder);
@@ -117,7 +116,7 @@ void TPrintJob::StartDocument(const std::string& folder) {
   listing_.ShowProcessingRoot();
 }
 
-PrintJobResult TPrintJob::Run(const std::string& folder, PrintButton button, PrintOutput& output) {
+PrintJobResult PrintJob::Run(const std::string& folder, PrintButton button, PrintOutput& output) {
   try {
     return RunSteps(folder, button, output);
   } catch (...) {
@@ -128,8 +127,8 @@ PrintJobResult TPrintJob::Run(const std::string& folder, PrintButton button, Pri
   }
 }
 
-PrintJobResult TPrintJob::RunSteps(const std::string& folder, PrintButton button,
-                                   PrintOutput& output) {
+PrintJobResult PrintJob::RunSteps(const std::string& folder, PrintButton button,
+                                  PrintOutput& output) {
   StartDocument(folder);
   PrintHeadingBlock();
   listing_.RunDirectoryLoop([this](const std::string& directory) { PrintDirectory(directory); });
@@ -155,14 +154,14 @@ PrintJobResult TPrintJob::RunSteps(const std::string& folder, PrintButton button
   return result;
 }
 
-void TPrintJob::EndOnCancel(PrintButton button) {
+void PrintJob::EndOnCancel(PrintButton button) {
   // The Cancel panel ends the document at once; a host without one (the
   // command line) leaves that to the job.
   if (printer_.Printing()) printer_.EndDoc();
   host_.SetStatus(0, button == PrintButton::kPrint ? " Printing canceled" : " Preview canceled");
 }
 
-void TPrintJob::PrintClosingLines() {
+void PrintJob::PrintClosingLines() {
   const ListingOptions& o = Options();
   const Locale& locale = *services_.locale;
   state_.CurrentY += metrics_.LineHeight;
@@ -187,7 +186,7 @@ void TPrintJob::PrintClosingLines() {
   SetBold(false);
 }
 
-void TPrintJob::PrintHeadingBlock() {
+void PrintJob::PrintHeadingBlock() {
   const ListingOptions& o = Options();
   const PageMetrics& m = metrics_;
   state_.PageNumber += 1;
@@ -232,12 +231,12 @@ void TPrintJob::PrintHeadingBlock() {
   state_.CurrentX = m.TextLeft;
 }
 
-void TPrintJob::BreakPage() {
+void PrintJob::BreakPage() {
   printer_.NewPage();
   PrintHeadingBlock();
 }
 
-void TPrintJob::ShadeBand(int y, int lineCount) {
+void PrintJob::ShadeBand(int y, int lineCount) {
   TPageMetaFileCanvas& canvas = Canvas();
   canvas.SetBrushStyle(BrushStyle::kSolid);
   canvas.SetBrushColor(kShadeColor);
@@ -246,7 +245,7 @@ void TPrintJob::ShadeBand(int y, int lineCount) {
   canvas.SetBrushStyle(BrushStyle::kClear);
 }
 
-void TPrintJob::PrintDirectoryHeading(std::string_view text, bool deferred) {
+void PrintJob::PrintDirectoryHeading(std::string_view text, bool deferred) {
   const ListingOptions& o = Options();
   const PageMetrics& m = metrics_;
   // The Cancel panel may have ended the document while the search ran.
@@ -297,7 +296,7 @@ void TPrintJob::PrintDirectoryHeading(std::string_view text, bool deferred) {
 
 namespace tabulon {
 
-void TPrintJob::PrintDirectory(const std::string& path) {
+void PrintJob::PrintDirectory(const std::string& path) {
   const ListingOptions& o = Options();
   const PageMetrics& m = metrics_;
   columns_ = EffectiveColumnCount(o);
@@ -353,7 +352,7 @@ void TPrintJob::PrintDirectory(const std::string& path) {
   session_.Totals.EndDirectory();
 }
 
-void TPrintJob::DrawEntry(const FileEntry& entry) {
+void PrintJob::DrawEntry(const FileEntry& entry) {
   const ListingOptions& o = Options();
   const PageMetrics& m = metrics_;
   const Locale& locale = *services_.locale;
@@ -388,7 +387,7 @@ void TPrintJob::DrawEntry(const FileEntry& entry) {
   if (o.chkFileAttr) DrawText(x, state_.CurrentY, entry.AttrText);
 }
 
-void TPrintJob::DrawDetails(const std::string& folder, const FileEntry& entry) {
+void PrintJob::DrawDetails(const std::string& folder, const FileEntry& entry) {
   const ListingOptions& o = Options();
   if (!(o.chkVersion || o.chkMP3 || o.chkImage || o.chkMSOffice)) return;
   DetailOptions detailOptions;
@@ -407,7 +406,7 @@ void TPrintJob::DrawDetails(const std::string& folder, const FileEntry& entry) {
   }
 }
 
-std::string TPrintJob::FitTypeName(const std::string& typeName) {
+std::string PrintJob::FitTypeName(const std::string& typeName) {
   // Measured in the body font the column is drawn in, whatever the heading
   // left set.
   TPageMetaFileCanvas& canvas = Canvas();

@@ -53,18 +53,18 @@ struct PrintJobResult {
 
 // The job installs itself as the section writer of the match handler, so
 // that a deferred heading is drawn at a directory's first match.
-class TPrintJob : public SectionWriter {
+class PrintJob : public SectionWriter {
  public:
   // `options` is the job's snapshot of the window's controls; the folder has
   // been checked, the include box is not blank and the page header dialog
   // has been answered. The services, host, printer, detail sources and the
   // session (which holds the entries and the totals) are borrowed and must
   // outlive the job.
-  TPrintJob(const ListingOptions& options, const Services& services, JobHost& host,
-            TPreviewPrinter& printer, const DetailSources& details, ListingSession& session);
-  ~TPrintJob() override;
-  TPrintJob(const TPrintJob&) = delete;
-  TPrintJob& operator=(const TPrintJob&) = delete;
+  PrintJob(const ListingOptions& options, const Services& services, JobHost& host,
+           TPreviewPrinter& printer, const DetailSources& details, ListingSession& session);
+  ~PrintJob() override;
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
 
   // The whole job on `folder`: the document, every directory, the closing
   // lines, and the end through `output`.
