@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "listing/collect_directory.h"
 #include "listing/job_host.h"
+#include "listing/listing_session.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/file_time.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "listing/collect_directory.h"
+#include "listing/listing_session.h"
 #include "platform/text_measurer.h"
 #include "preview/pdf_writer.h"
 #include "preview/preview_printer.h"

@@ -6,9 +6,9 @@
 
 #include "details/detail_text.h"
 #include "details/size_text.h"
-#include "listing/collect_directory.h"
 #include "listing/file_entry.h"
-#include "listing/folder_selection.h"
+#include "listing/listing_session.h"
+#include "platform/file_system.h"
 #include "platform/folder_path.h"
 #include "preview/page_canvas.h"
 #include "preview/preview_printer.h"
@@ -67,11 +67,7 @@ WidthOf PrintJob::CanvasWidths() {
 }
 
 const ListingTotals& PrintJob::Totals() const {
-  return session_.Totals;
-}
-
-void PrintJob::WriteDirectoryHeading(const std::string& folderText) {
-  PrintDirectoryHeading(folderText, !HeadingIsImmediate(Options()));
+  return session_.Totals();
 }
 
 void PrintJob::StartDocument(const std::string& folder) {
@@ -86,7 +82,7 @@ void PrintJob::StartDocument(const std::string& folder) {
   const PageGeometry geometry{printer_.PixelsPerInchX(), printer_.PixelsPerInchY(),
                               printer_.PageHeight(), printer_.PageOffsetY()};
   state_.PageNumber = 0;
-  listing_.ResetTotals(session_.Totals);
+  listing_.ResetTotals(session_);
 
   TPageMetaFileCanvas& canvas = Canvas();
   canvas.SetFontName(Options().cboFont);
@@ -110,7 +106,8 @@ void PrintJob::StartDocument(const std::string& folder) {
   collectorJob.options = Options();
   collectorJob.dateTimeFormat = listing_.Formats().DateTimeFormat;
   collectorJob.separators = LocaleSeparators(*services_.locale);
-  collectorJob.sectionWriter = this;
+  collectorJob.sink = this;
+  collectorJob.host = &host_;
   collectorJob.fitTypeName = [this](const std::string& typeName) { return FitTypeName(typeName); };
   session_.ConfigureSearch(std::move(collectorJob));
   listing_.ShowProcessingRoot();
@@ -131,7 +128,7 @@ PrintJobResult PrintJob::RunSteps(const std::string& folder, PrintButton button,
                                   PrintOutput& output) {
   StartDocument(folder);
   PrintHeadingBlock();
-  listing_.RunDirectoryLoop([this](const std::string& directory) { PrintDirectory(directory); });
+  session_.ListDirectories(listing_);
 
   PrintJobResult result;
   result.grpSortField = Options().grpSortField;
@@ -164,14 +161,15 @@ void PrintJob::EndOnCancel(PrintButton button) {
 void PrintJob::PrintClosingLines() {
   const ListingOptions& o = Options();
   const Locale& locale = *services_.locale;
+  const ListingTotals& totals = session_.Totals();
   state_.CurrentY += metrics_.LineHeight;
   state_.CurrentX = metrics_.TextLeft;
   SetBold(true);
   if (o.chkInclSub) {
     DrawText(state_.CurrentX, state_.CurrentY,
-             "Total: " + std::to_string(session_.Totals.DirectoryCount) + " directories;  " +
-                 SizeText(session_.Totals.FileCount, locale) + " files;  " +
-                 SizeText(session_.Totals.ByteCount, locale) + " bytes");
+             "Total: " + std::to_string(totals.DirectoryCount) + " directories;  " +
+                 SizeText(totals.FileCount, locale) + " files;  " +
+                 SizeText(totals.ByteCount, locale) + " bytes");
     if (o.txtFilespec != "*.*") {
       state_.CurrentY += metrics_.LineHeight;
       DrawText(metrics_.TextLeft, state_.CurrentY,
@@ -180,8 +178,8 @@ void PrintJob::PrintClosingLines() {
     }
   } else {
     DrawText(state_.CurrentX, state_.CurrentY,
-             "Total: " + SizeText(session_.Totals.FileCount, locale) + " files;  " +
-                 SizeText(session_.Totals.ByteCount, locale) + " bytes");
+             "Total: " + SizeText(totals.FileCount, locale) + " files;  " +
+                 SizeText(totals.ByteCount, locale) + " bytes");
   }
   SetBold(false);
 }
@@ -234,6 +232,54 @@ void PrintJob::PrintHeadingBlock() {
 void PrintJob::BreakPage() {
   printer_.NewPage();
   PrintHeadingBlock();
+}
+
+void PrintJob::PrintDirectory(const std::string& path) {
+  session_.ListDirectory(path);
+}
+
+void PrintJob::Entry(const FileEntry& entry, std::size_t i, const std::string& folder) {
+  const ListingOptions& o = Options();
+  const PageMetrics& m = metrics_;
+  // The heading leaves the font bold; entries are drawn in the regular one.
+  SetBold(false);
+  if (columns_ == 1 || (i + 1) % std::size_t(columns_) == 1) state_.CurrentY += m.LineHeight;
+  if (state_.CurrentY >= m.BottomLimit) BreakPage();
+  int k = 1;
+  if (columns_ == 2) k = (i + 1) % 2 == 0 ? 2 : 1;
+  if (columns_ == 4) k = (i + 1) % 4 == 0 ? 4 : int((i + 1) % 4);
+  state_.CurrentX = ColumnStartX(m, columns_, k);
+  if (o.chkShade && columns_ == 1 && i % 2 == 1) ShadeBand(state_.CurrentY, 1);
+  DrawEntry(entry);
+  DrawDetails(folder, entry);
+}
+
+void PrintJob::DirectoryEnd(const ListingTotals& totals, bool listed) {
+  const ListingOptions& o = Options();
+  const PageMetrics& m = metrics_;
+  if (listed) {
+    const Locale& locale = *services_.locale;
+    if (o.chkDirOnly) {
+      // The counts complete the directory's line.
+      DrawText(
+          m.DirFilesX, state_.CurrentY,
+          SizeText(totals.DirFileCount, locale) + (totals.DirFileCount == 1 ? " file" : " files"));
+      DrawText(m.DirBytesX, state_.CurrentY, SizeText(totals.DirByteCount, locale) + " bytes");
+      state_.CurrentY += m.LineHeight;
+    } else {
+      state_.CurrentY += m.LineHeight;
+      state_.CurrentX = m.TextLeft;
+      SetBold(true);
+      DrawText(state_.CurrentX, state_.CurrentY,
+               SizeText(totals.DirFileCount, locale) +
+                   (totals.DirFileCount == 1 ? " file;  " : " files;  ") +
+                   SizeText(totals.DirByteCount, locale) + " bytes");
+      state_.CurrentY += 2 * m.LineHeight;
+    }
+  }
+  // Tested after every directory, listed or not.
+  if (state_.CurrentY >= m.BottomLimit) BreakPage();
+  SetBold(false);
 }
 
 void PrintJob::ShadeBand(int y, int lineCount) {
@@ -290,66 +336,6 @@ void PrintJob::PrintDirectoryHeading(std::string_view text, bool deferred) {
     DrawText(m.TextLeft, state_.CurrentY, lines.second);
   }
   if (o.chkShade) state_.ShadeCounter += 1;
-}
-
-}  // namespace tabulon
-
-namespace tabulon {
-
-void PrintJob::PrintDirectory(const std::string& path) {
-  const ListingOptions& o = Options();
-  const PageMetrics& m = metrics_;
-  columns_ = EffectiveColumnCount(o);
-  const bool immediate = HeadingIsImmediate(o);
-  session_.CollectDirectory(path);
-  const std::vector<FileEntry>& entries = session_.lstFiles;
-
-  if (!o.chkDirOnly) {
-    SetBold(false);
-    const std::size_t count = std::min<std::uint64_t>(session_.Totals.DirFileCount, entries.size());
-    for (std::size_t i = 0; i < count; ++i) {
-      host_.ProcessEvents();
-      if (host_.CancelRequested()) break;
-      if (columns_ == 1 || (i + 1) % std::size_t(columns_) == 1) state_.CurrentY += m.LineHeight;
-      if (state_.CurrentY >= m.BottomLimit) BreakPage();
-      int k = 1;
-      if (columns_ == 2) k = (i + 1) % 2 == 0 ? 2 : 1;
-      if (columns_ == 4) k = (i + 1) % 4 == 0 ? 4 : int((i + 1) % 4);
-      state_.CurrentX = ColumnStartX(m, columns_, k);
-      if (o.chkShade && columns_ == 1 && i % 2 == 1) ShadeBand(state_.CurrentY, 1);
-      DrawEntry(entries[i]);
-      DrawDetails(path, entries[i]);
-    }
-  }
-
-  host_.ProcessEvents();
-  if (host_.CancelRequested()) return;
-
-  const bool skip = session_.Totals.DirFileCount == 0 && !immediate;
-  if (!skip) {
-    const Locale& locale = *services_.locale;
-    if (o.chkDirOnly) {
-      DrawText(m.DirFilesX, state_.CurrentY,
-               SizeText(session_.Totals.DirFileCount, locale) +
-                   (session_.Totals.DirFileCount == 1 ? " file" : " files"));
-      DrawText(m.DirBytesX, state_.CurrentY,
-               SizeText(session_.Totals.DirByteCount, locale) + " bytes");
-      state_.CurrentY += m.LineHeight;
-    } else {
-      state_.CurrentY += m.LineHeight;
-      state_.CurrentX = m.TextLeft;
-      SetBold(true);
-      DrawText(state_.CurrentX, state_.CurrentY,
-               SizeText(session_.Totals.DirFileCount, locale) +
-                   (session_.Totals.DirFileCount == 1 ? " file;  " : " files;  ") +
-                   SizeText(session_.Totals.DirByteCount, locale) + " bytes");
-      state_.CurrentY += 2 * m.LineHeight;
-    }
-    session_.Totals.DirectoryCount += 1;
-  }
-  if (state_.CurrentY >= m.BottomLimit) BreakPage();
-  SetBold(false);
-  session_.Totals.EndDirectory();
 }
 
 void PrintJob::DrawEntry(const FileEntry& entry) {

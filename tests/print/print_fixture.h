@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "listing/collect_directory.h"
 #include "listing/listing_options.h"
+#include "listing/listing_session.h"
 #include "platform/services.h"
 #include "preview/page_record.h"
 #include "preview/preview_printer.h"
