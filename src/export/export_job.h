@@ -7,7 +7,7 @@
 
 #include "details/detail_sources.h"
 #include "export/export_format.h"
-#include "export/export_writers.h"
+#include "export/export_writer.h"
 #include "listing/job_host.h"
 #include "listing/line_writer.h"
 #include "listing/listing_job.h"
