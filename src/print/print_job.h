@@ -52,7 +52,10 @@ struct PrintJobResult {
 };
 
 // The job is the sink of the listing session, which lists each directory:
-// the session collects, counts and tests for cancel, the job draws.
+// the session collects, counts and tests for cancel, the job draws. The job
+// lives in three files: print_job.cpp (the job from start to end),
+// heading_block.cpp (the block at the top of every page) and
+// directory_section.cpp (one directory's section).
 class PrintJob : private ListingSink {
  public:
   // `options` is the job's snapshot of the window's controls; the folder has
