@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "listing/collect_directory.h"
 #include "listing/job_host.h"
+#include "listing/listing_session.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/file_time.h"
@@ -181,7 +181,7 @@ int RunOnce(char* programName) {
   ListingSession session(fileSystem, *timeZone, *locale, *shell);
   const std::string file = "/tmp/bench_record_pdf_" + std::to_string(getpid()) + ".pdf";
   TimedPdfOutput output(file);
-  TPrintJob job(options, services, host, printer, DetailSources{}, session);
+  PrintJob job(options, services, host, printer, DetailSources{}, session);
 
   const auto start = std::chrono::steady_clock::now();
   job.Run(kRoot, PrintButton::kPrint, output);

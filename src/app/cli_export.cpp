@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "export/export_job.h"
-#include "listing/collect_directory.h"
 #include "listing/line_writer.h"
+#include "listing/listing_session.h"
 
 namespace tabulon {
 

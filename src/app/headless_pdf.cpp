@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "listing/collect_directory.h"
+#include "listing/listing_session.h"
 #include "platform/text_measurer.h"
 #include "preview/pdf_writer.h"
 #include "preview/preview_printer.h"
@@ -44,7 +44,7 @@ int RunHeadlessPdf(const HeadlessJob& job, CliJobHost& host) {
     const Services& services = job.services;
     ListingSession session(*services.fileSystem, *services.timeZone, *services.locale,
                            *services.shell);
-    TPrintJob printJob(job.options, services, host, printer, job.details, session);
+    PrintJob printJob(job.options, services, host, printer, job.details, session);
     result = printJob.Run(job.folder, PrintButton::kPrint, output);
   } catch (const std::exception& error) {
     host.FinishProgress();

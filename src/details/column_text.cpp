@@ -2,6 +2,7 @@
 
 #include "details/size_text.h"
 #include "platform/file_system.h"
+#include "platform/folder_path.h"
 
 namespace tabulon {
 
@@ -48,19 +49,6 @@ int LongNamePercent(const ShownColumns& shown) {
   if (shown.fileDate) percent -= 15;
   if (shown.fileAttr) percent -= 5;
   return percent;
-}
-
-std::string FolderText(std::string_view folder) {
-  if (folder.size() > 1 && folder.back() == kPathDelim && !IsRootPath(folder)) {
-    folder.remove_suffix(1);
-  }
-  return std::string(folder);
-}
-
-std::string FolderWithDelim(std::string_view folder) {
-  std::string out(folder);
-  if (out.empty() || out.back() != kPathDelim) out += kPathDelim;
-  return out;
 }
 
 std::string PrintColumnText(Column column, const EntryValues& values, const Locale& locale) {
@@ -170,11 +158,11 @@ std::string CsvColumns(const EntryValues& values, const ShownColumns& shown,
 void AppendCsvColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
                       std::string_view folder, CsvPathOption pathOption) {
   if (pathOption == CsvPathOption::kSeparate) {
-    AppendCsvQuoted(out, FolderText(folder));
+    AppendCsvQuoted(out, FolderDisplayPath(folder));
     out += ',';
   }
   const std::string prefix =
-      pathOption == CsvPathOption::kCombined ? FolderWithDelim(folder) : std::string();
+      pathOption == CsvPathOption::kCombined ? EnsureTrailingBackslash(folder) : std::string();
   if (shown.shortName) {
     AppendCsvQuoted(out, prefix, values.shortName);
     out += ',';

@@ -53,11 +53,6 @@ int LongNameWidth(const ShownColumns& shown);
 // choice).
 int LongNamePercent(const ShownColumns& shown);
 
-// The folder path without its trailing "/"; the root "/" keeps it.
-std::string FolderText(std::string_view folder);
-// The folder path with one trailing "/".
-std::string FolderWithDelim(std::string_view folder);
-
 // Print: the value as it is; the size as SizeText.
 std::string PrintColumnText(Column column, const EntryValues& values, const Locale& locale);
 

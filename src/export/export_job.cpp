@@ -48,7 +48,8 @@ ExportResult ExportJob::RunJob(const ListingOptions& options, const std::string&
   collector.options = job_->Options();
   collector.dateTimeFormat = job_->Formats().DateTimeFormat;
   collector.separators = LocaleSeparators(*services_.locale);
-  collector.sectionWriter = this;
+  collector.sink = this;
+  collector.host = &host_;
   TrimmedMasks masks = session_.ConfigureSearch(std::move(collector));
   job_->SetMasks(masks.txtFilespec, masks.txtExclude);
   const ListingOptions& opts = job_->Options();
@@ -67,14 +68,14 @@ ExportResult ExportJob::RunJob(const ListingOptions& options, const std::string&
   writer_ = MakeExportWriter(format_, *file_, *job_, flags_, details_, shadeCounter_);
 
   job_->FormRoot(folder);
-  job_->ResetTotals(session_.Totals);
+  job_->ResetTotals(session_);
   job_->ShowProcessingRoot();
 
   const bool headed = !(format_ == ExportFormat::kDelimited && flags_.CsvNoHeaders);
   if (format_ == ExportFormat::kHtml) writer_->DocumentStart();
   if (headed) writer_->HeadingBlock();
 
-  job_->RunDirectoryLoop([this](const std::string& directory) { ExportDirectory(directory); });
+  session_.ListDirectories(*job_);
 
   ExportResult result;
   result.grpSortField = sortField;
@@ -87,7 +88,7 @@ ExportResult ExportJob::RunJob(const ListingOptions& options, const std::string&
   } else {
     if (headed) {
       file_->WriteLine();
-      writer_->GrandTotals(session_.Totals);
+      writer_->GrandTotals(session_.Totals());
     }
     if (format_ == ExportFormat::kHtml) writer_->DocumentEnd();
     host_.SetStatus(0, "");
@@ -99,38 +100,21 @@ ExportResult ExportJob::RunJob(const ListingOptions& options, const std::string&
   return result;
 }
 
-void ExportJob::ExportDirectory(const std::string& path) {
-  const ListingOptions& opts = job_->Options();
-  session_.CollectDirectory(path);
-  ListingTotals& totals = session_.Totals;
-  if (!opts.chkDirOnly) {
-    for (std::size_t i = 0; i < totals.DirFileCount && i < session_.lstFiles.size(); ++i) {
-      host_.ProcessEvents();
-      if (host_.CancelRequested()) break;
-      writer_->Entry(session_.lstFiles[i], i, path);
-    }
-  }
-  host_.ProcessEvents();
-  if (host_.CancelRequested()) {
-    file_->Flush();
-    return;
-  }
-  const bool anyFiles = totals.DirFileCount != 0;
-  const bool listed =
-      (opts.txtFilespec == "*.*" || anyFiles) && (!opts.chkExcludeEmpty || anyFiles);
-  if (listed) {
-    totals.DirectoryCount += 1;
-    if (opts.chkDirOnly) {
-      writer_->DirectoryCounts(totals);
-    } else {
-      writer_->DirectoryTotals(totals);
-    }
-  }
-  totals.EndDirectory();
+void ExportJob::ExportDirectoryHeading(const std::string& folderText, bool deferred) {
+  writer_->DirectoryHeading(folderText, deferred);
 }
 
-void ExportJob::ExportDirectoryHeading(const std::string& folderText) {
-  writer_->DirectoryHeading(folderText, !HeadingIsImmediate(job_->Options()));
+void ExportJob::Entry(const FileEntry& entry, std::size_t index, const std::string& folder) {
+  writer_->Entry(entry, index, folder);
+}
+
+void ExportJob::DirectoryEnd(const ListingTotals& totals, bool listed) {
+  if (!listed) return;
+  if (job_->Options().chkDirOnly) {
+    writer_->DirectoryCounts(totals);
+  } else {
+    writer_->DirectoryTotals(totals);
+  }
 }
 
 }  // namespace tabulon

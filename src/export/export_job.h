@@ -7,13 +7,13 @@
 
 #include "details/detail_sources.h"
 #include "export/export_format.h"
-#include "export/export_writers.h"
-#include "listing/collect_directory.h"
+#include "export/export_writer.h"
 #include "listing/job_host.h"
 #include "listing/line_writer.h"
 #include "listing/listing_job.h"
 #include "listing/listing_options.h"
-#include "listing/section_writer.h"
+#include "listing/listing_session.h"
+#include "listing/listing_sink.h"
 #include "platform/services.h"
 
 namespace tabulon {
@@ -26,7 +26,9 @@ struct ExportResult {
   std::string txtExclude;
 };
 
-class ExportJob : private SectionWriter {
+// The job is the sink of the listing session, which lists each directory;
+// the job passes every piece on to the chosen format's writer.
+class ExportJob : private ListingSink {
  public:
   // Everything is borrowed and must outlive the job.
   ExportJob(ListingSession& session, const Services& services, const DetailSources& details,
@@ -41,20 +43,22 @@ class ExportJob : private SectionWriter {
 
   // The state that lasts after the job.
   int ShadeCounter() const { return shadeCounter_; }
-  const ListingTotals& Totals() const { return session_.Totals; }
+  const ListingTotals& Totals() const { return session_.Totals(); }
   ExportFormat Format() const { return format_; }
   const ExportFlags& Flags() const { return flags_; }
 
  private:
   ExportResult RunJob(const ListingOptions& options, const std::string& folder,
                       const std::string& fileName, ExportFormat format);
-  // Lists one directory, a path ending in "/".
-  void ExportDirectory(const std::string& path);
   // The heading of a directory, or the start of a directories-only line.
-  void ExportDirectoryHeading(const std::string& folderText);
-  void WriteDirectoryHeading(const std::string& folderText) override {
-    ExportDirectoryHeading(folderText);
+  void ExportDirectoryHeading(const std::string& folderText, bool deferred);
+
+  // ListingSink.
+  void DirectoryHeading(const std::string& folderText, bool deferred) override {
+    ExportDirectoryHeading(folderText, deferred);
   }
+  void Entry(const FileEntry& entry, std::size_t index, const std::string& folder) override;
+  void DirectoryEnd(const ListingTotals& totals, bool listed) override;
 
   ListingSession& session_;
   Services services_;

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "listing/folder_selection.h"
+#include "platform/folder_path.h"
 
 namespace tabulon {
 

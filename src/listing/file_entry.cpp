@@ -10,13 +10,6 @@
 
 namespace tabulon {
 
-std::string FolderDisplayPath(std::string_view folder) {
-  if (folder.size() > 1 && folder.back() == kPathDelim && !IsRootPath(folder)) {
-    folder.remove_suffix(1);
-  }
-  return std::string(folder);
-}
-
 DosDateTime EntryTime(const SearchRec& fileInfo, int grpDate, const TimeZone& timeZone) {
   if (grpDate != 1 && grpDate != 2) return fileInfo.time;
   const FileTime utc =

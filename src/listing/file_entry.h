@@ -43,10 +43,6 @@ struct EntryFormat {
   const CompiledDateFormat* compiledDateTimeFormat = nullptr;
 };
 
-// The folder as a heading shows it: without its trailing "/", while the root
-// "/" keeps it.
-std::string FolderDisplayPath(std::string_view folder);
-
 // The chosen time stamp as a local DOS date-time; 0 when it cannot be
 // converted. "Modified" is the record's own (already local) time.
 DosDateTime EntryTime(const SearchRec& fileInfo, int grpDate, const TimeZone& timeZone);

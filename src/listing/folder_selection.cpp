@@ -34,12 +34,6 @@ std::string QueryDiskLabel(const Volumes& volumes, const std::string& rootPath) 
   return std::string(utf8::Left(label, kMaxLabelCharacters));
 }
 
-std::string EnsureTrailingBackslash(std::string_view path) {
-  std::string result(path);
-  if (!result.empty() && result.back() != kPathDelim) result += kPathDelim;
-  return result;
-}
-
 std::string FormRootPath(std::string_view folder) {
   if (folder.empty()) return {};
   const auto last = folder.find_last_not_of(kPathDelim);

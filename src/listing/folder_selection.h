@@ -28,9 +28,6 @@ void SetSortFieldCaption(int grpSortFieldIndex, std::string& caption);
 // UTF-8 sequences); only removable, network and optical volumes have one.
 std::string QueryDiskLabel(const Volumes& volumes, const std::string& rootPath);
 
-// The path with one "/" appended when it is not empty and does not end in one.
-std::string EnsureTrailingBackslash(std::string_view path);
-
 // The root path of a listing: "/" stays "/", any other folder ends in exactly
 // one "/". An empty folder stays empty.
 std::string FormRootPath(std::string_view folder);

@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "listing/folder_selection.h"
-#include "listing/listing_totals.h"
+#include "listing/listing_session.h"
 #include "platform/clock.h"
 #include "platform/date_format.h"
 #include "platform/file_time.h"
+#include "platform/folder_path.h"
 
 namespace tabulon {
 namespace {
@@ -60,11 +61,9 @@ void ListingJob::FormRoot(const std::string& folder) {
   diskLabel_ = services_.volumes != nullptr ? QueryDiskLabel(*services_.volumes, rootPath_) : "";
 }
 
-void ListingJob::ResetTotals(ListingTotals& totals) {
+void ListingJob::ResetTotals(ListingSession& session) {
   host_.SetCancelRequested(false);
-  totals.DirectoryCount = 0;
-  totals.FileCount = 0;
-  totals.ByteCount = 0;
+  session.ResetJobTotals();
 }
 
 void ListingJob::ShowProcessingRoot() {

@@ -16,7 +16,7 @@
 
 namespace tabulon {
 
-struct ListingTotals;
+class ListingSession;
 
 // The state of one running listing job, from its options snapshot on. Both
 // job drivers own one, take its steps in their own order and read what it
@@ -32,7 +32,7 @@ class ListingJob {
   const Services& HostServices() const { return services_; }
   JobHost& Host() const { return host_; }
 
-  // Sets SortFieldCaption from grpSortField (the job's second step).
+  // Sets SortFieldCaption from grpSortField, before anything adjusts it.
   void SetSortFieldCaption();
 
   // Points the sort field at a shown name column: Short Name without the short
@@ -52,9 +52,9 @@ class ListingJob {
   // "/"), RootSpec (root path + include box), and reads DiskLabel.
   void FormRoot(const std::string& folder);
 
-  // Clears CancelRequested and the job totals (DirectoryCount, FileCount,
-  // ByteCount).
-  void ResetTotals(ListingTotals& totals);
+  // Clears CancelRequested and the session's job totals (DirectoryCount,
+  // FileCount, ByteCount).
+  void ResetTotals(ListingSession& session);
 
   // " Processing directory " + the root path in the first panel, " Cancel" in
   // the second.
@@ -64,7 +64,8 @@ class ListingJob {
   // for each entry while cancel has not been requested shows " Processing
   // directory " + entry and " Cancel", and calls `perDirectory` with the entry
   // ending in "/". Without subdirectories: `perDirectory` with the root path
-  // alone. Exceptions thrown by `perDirectory` pass through.
+  // alone. Exceptions thrown by `perDirectory` pass through. The listing
+  // session runs its directories through here (ListDirectories).
   void RunDirectoryLoop(const std::function<void(const std::string& directory)>& perDirectory);
 
   bool CancelRequested() const { return host_.CancelRequested(); }

@@ -10,8 +10,8 @@
 #include "listing/job_host.h"
 #include "listing/listing_job.h"
 #include "listing/listing_options.h"
+#include "listing/listing_sink.h"
 #include "listing/listing_totals.h"
-#include "listing/section_writer.h"
 #include "platform/services.h"
 #include "print/page_metrics.h"
 #include "print/text_fit.h"
@@ -51,20 +51,23 @@ struct PrintJobResult {
   bool cancelled = false;
 };
 
-// The job installs itself as the section writer of the match handler, so
-// that a deferred heading is drawn at a directory's first match.
-class TPrintJob : public SectionWriter {
+// The job is the sink of the listing session, which lists each directory:
+// the session collects, counts and tests for cancel, the job draws. The job
+// lives in three files: print_job.cpp (the job from start to end),
+// heading_block.cpp (the block at the top of every page) and
+// directory_section.cpp (one directory's section).
+class PrintJob : private ListingSink {
  public:
   // `options` is the job's snapshot of the window's controls; the folder has
   // been checked, the include box is not blank and the page header dialog
   // has been answered. The services, host, printer, detail sources and the
   // session (which holds the entries and the totals) are borrowed and must
   // outlive the job.
-  TPrintJob(const ListingOptions& options, const Services& services, JobHost& host,
-            TPreviewPrinter& printer, const DetailSources& details, ListingSession& session);
-  ~TPrintJob() override;
-  TPrintJob(const TPrintJob&) = delete;
-  TPrintJob& operator=(const TPrintJob&) = delete;
+  PrintJob(const ListingOptions& options, const Services& services, JobHost& host,
+           TPreviewPrinter& printer, const DetailSources& details, ListingSession& session);
+  ~PrintJob() override;
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
 
   // The whole job on `folder`: the document, every directory, the closing
   // lines, and the end through `output`.
@@ -77,7 +80,8 @@ class TPrintJob : public SectionWriter {
 
   // The heading block at the top of a page.
   void PrintHeadingBlock();
-  // One directory's section; the path ends in "/".
+  // One directory's section; the path ends in "/". The listing session lists
+  // it and calls back for each piece.
   void PrintDirectory(const std::string& path);
   // A directory's heading, or its line in a directories-only listing. The
   // text is the path without its trailing "/" (the root keeps it).
@@ -87,10 +91,6 @@ class TPrintJob : public SectionWriter {
   void ShadeBand(int y, int lineCount);
   // The bold total lines that close a listing.
   void PrintClosingLines();
-
-  // The match handler's heading: immediate before the search, deferred at
-  // the first match.
-  void WriteDirectoryHeading(const std::string& folderText) override;
 
   const PageMetrics& Metrics() const { return metrics_; }
   const PrintJobState& State() const { return state_; }
@@ -107,6 +107,14 @@ class TPrintJob : public SectionWriter {
   // Widths in the canvas's current font, for fitting.
   WidthOf CanvasWidths();
   void BreakPage();
+  // ListingSink: the heading, each entry with its details, and the counts
+  // that close a section.
+  void DirectoryHeading(const std::string& folderText, bool deferred) override {
+    PrintDirectoryHeading(folderText, deferred);
+  }
+  void Entry(const FileEntry& entry, std::size_t index, const std::string& folder) override;
+  void DirectoryEnd(const ListingTotals& totals, bool listed) override;
+
   void DrawEntry(const FileEntry& entry);
   void DrawDetails(const std::string& folder, const FileEntry& entry);
   void EndOnCancel(PrintButton button);

@@ -44,14 +44,6 @@ TEST(ColumnWidths, LongNameWidthAndPercent) {
   }
 }
 
-TEST(FolderText, RootKeepsItsSeparator) {
-  EXPECT_EQ(FolderText("/data/"), "/data");
-  EXPECT_EQ(FolderText("/data"), "/data");
-  EXPECT_EQ(FolderText("/"), "/");
-  EXPECT_EQ(FolderWithDelim("/data"), "/data/");
-  EXPECT_EQ(FolderWithDelim("/"), "/");
-}
-
 TEST(PrintColumns, ValuesAsTheyAreAndTheSizeAsSizeText) {
   FakeLocale locale;
   const EntryValues v = Report();

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "listing/collect_directory.h"
+#include "listing/listing_session.h"
 #include "platform/file_system.h"
 #include "support/fake_clock.h"
 #include "support/fake_detail_sources.h"
@@ -65,7 +65,7 @@ class ExportJobTest : public ::testing::Test {
     options_.exportPanel.chkOpenFile = false;
   }
 
-  // The design's example folder: a.txt (1,000 bytes), b.txt (2,000) and
+  // The usual example folder: a.txt (1,000 bytes), b.txt (2,000) and
   // Sub/c.txt (500), all stamped kStamp.
   void BuildData() {
     AddFile("data/a.txt", 1000);

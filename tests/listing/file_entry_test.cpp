@@ -55,12 +55,6 @@ TEST(FileEntry, ExtensionKey) {
   for (const Case& c : cases) EXPECT_EQ(ExtensionKey(c.name), c.key) << c.name;
 }
 
-TEST(FileEntry, FolderDisplayPath) {
-  EXPECT_EQ(FolderDisplayPath("/data/"), "/data");
-  EXPECT_EQ(FolderDisplayPath("/data/Sub/"), "/data/Sub");
-  EXPECT_EQ(FolderDisplayPath("/"), "/");
-}
-
 TEST(FileEntry, SlotsOfOneFile) {
   Fixture f;
   f.format.dateTimeFormat = "mm/dd/yyyy  h:mmam/pm";

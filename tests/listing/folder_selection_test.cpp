@@ -4,6 +4,7 @@
 #include <string>
 
 #include "listing/folder_selection.h"
+#include "platform/folder_path.h"
 #include "support/fake_volumes.h"
 
 namespace tabulon {

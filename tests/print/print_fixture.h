@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "listing/collect_directory.h"
 #include "listing/listing_options.h"
+#include "listing/listing_session.h"
 #include "platform/services.h"
 #include "preview/page_record.h"
 #include "preview/preview_printer.h"
@@ -117,8 +117,8 @@ struct PrintRig {
 
   const PageRecord& Page(int index) const { return preview.Pages(index); }
 
-  std::unique_ptr<TPrintJob> MakeJob() {
-    return std::make_unique<TPrintJob>(options, services, host, preview, details, session);
+  std::unique_ptr<PrintJob> MakeJob() {
+    return std::make_unique<PrintJob>(options, services, host, preview, details, session);
   }
 
   FakeTimeZone timeZone;
@@ -136,7 +136,7 @@ struct PrintRig {
   FakeDetailSources fakeDetails;
   DetailSources details;
   CountingOutput output;
-  std::unique_ptr<TPrintJob> job;
+  std::unique_ptr<PrintJob> job;
   ListingSession session{fileSystem, timeZone, locale, shell};
   ListingOptions options;
 };

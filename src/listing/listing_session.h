@@ -1,7 +1,10 @@
-// The collection of one directory's matches into sorted FileEntry records
-// with their counters, and the moment a deferred directory heading is
-// written. One ListingSession lives with the main window (or the command
-// line) and is reused by every job.
+// The listing session: lists one directory after another for the running
+// job. For each directory it resets the counters, has the heading written
+// (before the search, or by the first accepted file), collects the matches
+// into sorted FileEntry records, hands each entry to the job's sink with a
+// cancel point before it, decides whether the directory is listed, and adds
+// its counts to the job totals. One session lives with the main window (or
+// the command line) and is reused by every job.
 #pragma once
 
 #include <functional>
@@ -11,14 +14,16 @@
 #include "listing/configure_search.h"
 #include "listing/file_entry.h"
 #include "listing/listing_options.h"
+#include "listing/listing_sink.h"
 #include "listing/listing_totals.h"
-#include "listing/section_writer.h"
 #include "platform/date_format.h"
 #include "search/find_file.h"
 
 namespace tabulon {
 
 class FileSystem;
+class JobHost;
+class ListingJob;
 class Locale;
 class Shell;
 class TimeZone;
@@ -29,9 +34,11 @@ struct CollectorJob {
   ListingOptions options;
   std::string dateTimeFormat = "mm/dd/yyyy  h:mm";
   DateTimeSeparators separators;
-  // Writes the directory heading: before the search in immediate mode, at
-  // the first match in deferred mode. Borrowed; may be null.
-  SectionWriter* sectionWriter = nullptr;
+  // The output the session writes through. Borrowed; may be null, which
+  // writes nothing.
+  ListingSink* sink = nullptr;
+  // Lets events run and holds the cancel flag. Borrowed; null never cancels.
+  JobHost* host = nullptr;
   // Print and preview jobs fit the type name to their type column here
   // (dropping characters from the end while too wide); exports leave it
   // empty.
@@ -55,10 +62,22 @@ class ListingSession {
   // parts. Returns the trimmed mask boxes; the snapshot kept holds them too.
   TrimmedMasks ConfigureSearch(CollectorJob job);
 
-  // Lists one directory (a path ending in "/"): resets the directory
-  // counters, writes an immediate heading, searches, and leaves the entries
-  // in lstFiles, sorted unless the listing is directories-only. The caller
-  // renders them and then calls Totals.EndDirectory() (not on cancel).
+  // Sets the job totals (DirectoryCount, FileCount, ByteCount) to 0.
+  void ResetJobTotals();
+
+  // Every directory of the job, in the job's order (ListingJob's directory
+  // loop), each listed as ListDirectory does.
+  void ListDirectories(ListingJob& job);
+
+  // Lists one directory (a path ending in "/") through the sink:
+  // CollectDirectory, then each entry of a files listing with a cancel point
+  // before it, a cancel point after the entries, then the directory's end.
+  // On cancel it returns at once: nothing more is written and nothing is
+  // added to the totals.
+  void ListDirectory(const std::string& directory);
+
+  // Resets the directory counters, writes an immediate heading, searches,
+  // and leaves the entries sorted (unless the listing is directories-only).
   void CollectDirectory(const std::string& directory);
 
   // The OnFileMatch handler of FindFiles; runs once per accepted file.
@@ -69,22 +88,36 @@ class ListingSession {
 
   TFindFile& FindFiles() { return findFiles_; }
   const CollectorJob& Job() const { return job_; }
-
-  std::vector<FileEntry> lstFiles;
-  ListingTotals Totals;
-  bool FirstMatchPending = false;
+  // The current directory's entries (the window's lstFiles); the last
+  // directory's stay after a job.
+  const std::vector<FileEntry>& Entries() const { return lstFiles_; }
+  const ListingTotals& Totals() const { return totals_; }
+  // Set before each directory's search, cleared when the first accepted file
+  // has written a deferred heading.
+  bool FirstMatchPending() const { return firstMatchPending_; }
 
  private:
+  // Lets queued events run; true when cancel has been requested.
+  bool CancelPoint();
+  // True when the current directory is listed: it has an accepted file, or
+  // its heading was written before the search. An unlisted directory writes
+  // no counts and is not counted in DirectoryCount.
+  bool DirectoryIsListed() const;
+  void PrepareEntryFormat();
+  FileEntry& NewEntry();
+
   const TimeZone& timeZone_;
   const Locale& locale_;
   const Shell& shell_;
   TFindFile findFiles_;
   CollectorJob job_;
-  void PrepareEntryFormat();
+
+  std::vector<FileEntry> lstFiles_;
+  ListingTotals totals_;
+  bool firstMatchPending_ = false;
   // The entries of the previous directory, kept so that the next one reuses
   // their string storage; as many as the largest directory had.
   std::vector<FileEntry> spareEntries_;
-  FileEntry& NewEntry();
 
   // Built from the job once, not for every match.
   CompiledDateFormat compiledDateTimeFormat_;

@@ -1,5 +1,10 @@
-#include "listing/collect_directory.h"
+#include "listing/listing_session.h"
 
+#include <algorithm>
+
+#include "listing/job_host.h"
+#include "listing/listing_job.h"
+#include "platform/folder_path.h"
 #include "platform/locale.h"
 #include "platform/shell.h"
 #include "search/string_collection.h"
@@ -48,29 +53,64 @@ void ListingSession::PrepareEntryFormat() {
   entryFormat_.compiledDateTimeFormat = &compiledDateTimeFormat_;
 }
 
-void ListingSession::CollectDirectory(const std::string& directory) {
-  Totals.StartDirectory();
-  if (HeadingIsImmediate(job_.options) && job_.sectionWriter != nullptr) {
-    job_.sectionWriter->WriteDirectoryHeading(FolderDisplayPath(directory));
+void ListingSession::ResetJobTotals() {
+  totals_.DirectoryCount = 0;
+  totals_.FileCount = 0;
+  totals_.ByteCount = 0;
+}
+
+void ListingSession::ListDirectories(ListingJob& job) {
+  job.RunDirectoryLoop([this](const std::string& directory) { ListDirectory(directory); });
+}
+
+bool ListingSession::CancelPoint() {
+  if (job_.host == nullptr) return false;
+  job_.host->ProcessEvents();
+  return job_.host->CancelRequested();
+}
+
+bool ListingSession::DirectoryIsListed() const {
+  return totals_.DirFileCount != 0 || HeadingIsImmediate(job_.options);
+}
+
+void ListingSession::ListDirectory(const std::string& directory) {
+  CollectDirectory(directory);
+  ListingSink* sink = job_.sink;
+  if (!job_.options.chkDirOnly) {
+    const std::size_t count = std::min<std::uint64_t>(totals_.DirFileCount, lstFiles_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      if (CancelPoint()) return;
+      if (sink != nullptr) sink->Entry(lstFiles_[i], i, directory);
+    }
   }
-  for (FileEntry& entry : lstFiles) spareEntries_.push_back(std::move(entry));
-  lstFiles.clear();
-  FirstMatchPending = true;
+  if (CancelPoint()) return;
+  const bool listed = DirectoryIsListed();
+  if (listed) totals_.DirectoryCount += 1;
+  if (sink != nullptr) sink->DirectoryEnd(totals_, listed);
+  totals_.EndDirectory();
+}
+
+void ListingSession::CollectDirectory(const std::string& directory) {
+  totals_.StartDirectory();
+  if (HeadingIsImmediate(job_.options) && job_.sink != nullptr) {
+    job_.sink->DirectoryHeading(FolderDisplayPath(directory), false);
+  }
+  for (FileEntry& entry : lstFiles_) spareEntries_.push_back(std::move(entry));
+  lstFiles_.clear();
+  firstMatchPending_ = true;
   findFiles_.Criteria().Files().SetLocation(directory);
   findFiles_.Start();
   if (!job_.options.chkDirOnly) {
-    SortEntries(lstFiles, job_.options.grpSortOrder == 1 ? -1 : 1, locale_);
+    SortEntries(lstFiles_, job_.options.grpSortOrder == 1 ? -1 : 1, locale_);
   }
 }
 
 void ListingSession::FindFilesFileMatch(TFindFile& /*sender*/, const std::string& folder,
                                         const SearchRec& fileInfo) {
   const ListingOptions& options = job_.options;
-  if (FirstMatchPending && !HeadingIsImmediate(options)) {
-    if (job_.sectionWriter != nullptr) {
-      job_.sectionWriter->WriteDirectoryHeading(FolderDisplayPath(folder));
-    }
-    FirstMatchPending = false;
+  if (firstMatchPending_ && !HeadingIsImmediate(options)) {
+    if (job_.sink != nullptr) job_.sink->DirectoryHeading(FolderDisplayPath(folder), true);
+    firstMatchPending_ = false;
   }
 
   std::string typeName;
@@ -80,14 +120,14 @@ void ListingSession::FindFilesFileMatch(TFindFile& /*sender*/, const std::string
   }
   FileEntry& entry = NewEntry();
   FillFileEntry(entry, fileInfo, typeName, entryFormat_, timeZone_);
-  Totals.AddFile(entry.Size);
+  totals_.AddFile(entry.Size);
 }
 
 FileEntry& ListingSession::NewEntry() {
-  if (spareEntries_.empty()) return lstFiles.emplace_back();
-  lstFiles.push_back(std::move(spareEntries_.back()));
+  if (spareEntries_.empty()) return lstFiles_.emplace_back();
+  lstFiles_.push_back(std::move(spareEntries_.back()));
   spareEntries_.pop_back();
-  return lstFiles.back();
+  return lstFiles_.back();
 }
 
 std::string ListingSession::ShellTypeName(const std::string& fullPath) const {

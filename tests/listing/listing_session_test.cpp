@@ -1,0 +1,431 @@
+#include "listing/listing_session.h"
+
+#include <gtest/gtest.h>
+
+#include "listing/listing_job.h"
+#include "platform/services.h"
+#include "support/fake_clock.h"
+#include "support/fake_file_system.h"
+#include "support/fake_locale.h"
+#include "support/fake_shell.h"
+#include "support/fake_time_zone.h"
+#include "support/recording_job_host.h"
+
+namespace tabulon {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeFileSystem;
+using testing::FakeLocale;
+using testing::FakeShell;
+using testing::FakeTimeZone;
+using testing::RecordingJobHost;
+
+using Events = std::vector<std::string>;
+
+// Records every call of the session as one line. A heading carries the
+// number of the directory's files counted at that moment; a directory's end
+// carries the counts it was given and DirectoryCount as it stood then.
+class RecordingSink : public ListingSink {
+ public:
+  explicit RecordingSink(const ListingSession& session) : session_(session) {}
+
+  void DirectoryHeading(const std::string& folderText, bool deferred) override {
+    events.push_back("heading " + folderText + (deferred ? " deferred" : " immediate") + " @" +
+                     std::to_string(session_.Totals().DirFileCount));
+    if (onHeading) onHeading(folderText);
+  }
+  void Entry(const FileEntry& entry, std::size_t index, const std::string& folder) override {
+    events.push_back("entry " + std::to_string(index) + " " + folder + entry.LongName);
+  }
+  void DirectoryEnd(const ListingTotals& totals, bool listed) override {
+    events.push_back(std::string(listed ? "listed " : "unlisted ") +
+                     std::to_string(totals.DirFileCount) + " files " +
+                     std::to_string(totals.DirByteCount) + " bytes, directories " +
+                     std::to_string(totals.DirectoryCount));
+  }
+
+  Events events;
+  std::function<void(const std::string& folderText)> onHeading;
+
+ private:
+  const ListingSession& session_;
+};
+
+struct Fixture {
+  FakeTimeZone timeZone;
+  FakeLocale locale;
+  FakeShell shell;
+  FakeFileSystem fs{timeZone};
+  RecordingJobHost host;
+  ListingSession session{fs, timeZone, locale, shell};
+  RecordingSink sink{session};
+
+  void Configure(const ListingOptions& options,
+                 std::function<std::string(const std::string&)> fit = {}) {
+    CollectorJob job;
+    job.options = options;
+    job.sink = &sink;
+    job.host = &host;
+    job.fitTypeName = std::move(fit);
+    session.ConfigureSearch(std::move(job));
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const FileEntry& e : session.Entries()) names.push_back(e.LongName);
+    return names;
+  }
+  // Only the headings among the events.
+  Events Headings() const {
+    Events headings;
+    for (const std::string& e : sink.events) {
+      if (e.starts_with("heading ")) headings.push_back(e.substr(8));
+    }
+    return headings;
+  }
+};
+
+TEST(CollectDirectory, ImmediateHeadingForEveryDirectory) {
+  Fixture f;
+  f.fs.AddFolder("/data/empty");
+  f.fs.AddFile("/data/b.txt", 20);
+  f.fs.AddFile("/data/a.txt", 10);
+  ListingOptions options;
+  f.Configure(options);
+
+  f.session.CollectDirectory("/data/empty/");
+  EXPECT_EQ(f.Headings(), (std::vector<std::string>{"/data/empty immediate @0"}));
+  EXPECT_EQ(f.session.Totals().DirFileCount, 0u);
+  EXPECT_TRUE(f.session.Entries().empty());
+
+  f.session.CollectDirectory("/data/");
+  EXPECT_EQ(f.Headings().back(), "/data immediate @0");
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(f.session.Totals().DirFileCount, 2u);
+  EXPECT_EQ(f.session.Totals().DirByteCount, 30u);
+}
+
+TEST(CollectDirectory, DeferredHeadingAtTheFirstMatchOnly) {
+  Fixture f;
+  f.fs.AddFile("/data/notes.doc");
+  f.fs.AddFile("/data/b.txt");
+  f.fs.AddFile("/data/a.txt");
+  f.fs.AddFile("/other/x.doc");
+  f.fs.AddFile("/x.txt");
+  ListingOptions options;
+  options.txtFilespec = " *.txt ";  // trimmed: deferred, since it is not "*.*"
+  f.Configure(options);
+
+  f.session.CollectDirectory("/other/");
+  EXPECT_TRUE(f.Headings().empty());
+  EXPECT_EQ(f.session.Totals().DirFileCount, 0u);
+
+  f.session.CollectDirectory("/data/");
+  EXPECT_EQ(f.Headings(), (std::vector<std::string>{"/data deferred @0"}));
+  EXPECT_FALSE(f.session.FirstMatchPending());
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+  f.session.CollectDirectory("/");
+  EXPECT_EQ(f.Headings().back(), "/ deferred @0");  // the root keeps its separator
+}
+
+TEST(CollectDirectory, ExcludeEmptyDefersEvenForAllFiles) {
+  Fixture f;
+  f.fs.AddFolder("/data/empty");
+  ListingOptions options;
+  options.chkExcludeEmpty = true;
+  f.Configure(options);
+  f.session.CollectDirectory("/data/empty/");
+  EXPECT_TRUE(f.Headings().empty());
+  EXPECT_TRUE(f.session.FirstMatchPending());
+}
+
+TEST(CollectDirectory, HiddenAndSystemFilesWithoutChkHidden) {
+  Fixture f;
+  f.fs.AddFile("/d/hidden", 1, kAttrArchive | kAttrHidden);
+  f.fs.AddFile("/d/ro-hidden", 1, kAttrReadOnly | kAttrHidden);
+  f.fs.AddFile("/d/system", 1, kAttrArchive | kAttrSystem);
+  f.fs.AddFile("/d/ro-archive", 1, kAttrReadOnly | kAttrArchive);
+  f.fs.AddFile("/d/plain", 1, 0);
+  ListingOptions options;
+  options.chkHidden = false;
+  f.Configure(options);
+  f.session.CollectDirectory("/d/");
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"plain", "ro-archive"}));
+
+  options.chkHidden = true;
+  f.Configure(options);
+  f.session.CollectDirectory("/d/");
+  EXPECT_EQ(f.session.Entries().size(), 5u);
+}
+
+TEST(CollectDirectory, ExcludeBoxes) {
+  struct Case {
+    const char* exclude;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"*.bak; *.tmp", {"a.tmp", "c.txt"}},  // the blank starts the second mask
+      {"*.bak;*.tmp", {"c.txt"}},
+      {"*.bak;;*.tmp", {}},  // the empty middle mask matches everything
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.fs.AddFile("/d/a.tmp");
+    f.fs.AddFile("/d/b.bak");
+    f.fs.AddFile("/d/c.txt");
+    ListingOptions options;
+    options.txtExclude = c.exclude;
+    f.Configure(options);
+    f.session.CollectDirectory("/d/");
+    EXPECT_EQ(f.Names(), c.names) << c.exclude;
+  }
+}
+
+TEST(CollectDirectory, ByteCountsStayExactBeyondFourGiB) {
+  Fixture f;
+  const std::uint64_t big = (std::uint64_t{1} << 32) + 1;
+  f.fs.AddFile("/d/a", big);
+  f.fs.AddFile("/d/b", big);
+  f.fs.AddFile("/d/c", (1u << 24) + 1);
+  f.fs.AddFile("/d/d", 1);
+  ListingOptions options;
+  f.Configure(options);
+  f.session.ListDirectory("/d/");
+  EXPECT_EQ(f.session.Totals().DirByteCount, 2 * big + (1u << 24) + 2);
+  f.session.ListDirectory("/d/");
+  EXPECT_EQ(f.session.Totals().FileCount, 8u);
+  EXPECT_EQ(f.session.Totals().ByteCount, 2 * (2 * big + (1u << 24) + 2));
+}
+
+TEST(CollectDirectory, SortOrderAndDirectoriesOnly) {
+  Fixture f;
+  f.fs.AddFile("/d/b", 2);
+  f.fs.AddFile("/d/c", 30);
+  f.fs.AddFile("/d/a", 100);
+  ListingOptions options;
+  options.grpSortField = kSortSize;
+  options.grpSortOrder = 1;
+  f.Configure(options);
+  f.session.CollectDirectory("/d/");
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"a", "c", "b"}));
+
+  options.chkDirOnly = true;
+  f.Configure(options);
+  f.session.CollectDirectory("/d/");
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"b", "c", "a"}));  // as found
+  EXPECT_EQ(f.session.Totals().DirByteCount, 132u);
+}
+
+TEST(CollectDirectory, TypeNamesFittedOnPaperAndKeyedFromTheFittedText) {
+  Fixture f;
+  f.shell.SetTypeName("txt", "Text Document");
+  f.shell.SetTypeName("png", "Portable Network Graphics");
+  f.fs.AddFile("/d/b.txt");
+  f.fs.AddFile("/d/a.png");
+  ListingOptions options;
+  options.grpSortField = kSortFileType;
+  // A type column of four characters.
+  f.Configure(options, [](const std::string& text) { return text.substr(0, 4); });
+  f.session.CollectDirectory("/d/");
+  ASSERT_EQ(f.session.Entries().size(), 2u);
+  EXPECT_EQ(f.session.Entries()[0].TypeName, "Port");
+  EXPECT_EQ(f.session.Entries()[0].SortKey, "Port" + std::string(36, ' ') + "a.png");
+  EXPECT_EQ(f.session.Entries()[1].TypeName, "Text");
+
+  // Neither the column nor the sort field wants the type: the shell is not asked.
+  options.grpSortField = kSortLongName;
+  options.chkFileType = false;
+  f.Configure(options);
+  f.session.CollectDirectory("/d/");
+  EXPECT_EQ(f.session.Entries()[0].TypeName, "");
+  options.chkFileType = true;
+  f.Configure(options);
+  f.session.CollectDirectory("/d/");
+  EXPECT_EQ(f.session.Entries()[0].TypeName, "Portable Network Graphics");
+}
+
+// Which directories are listed, and when their headings come: the same rule
+// for every output, since the session decides it once.
+TEST(ListDirectory, HeadingsEntriesAndEndsByMaskAndExcludeEmpty) {
+  struct Case {
+    const char* name;
+    const char* filespec;
+    bool excludeEmpty;
+    bool dirOnly;
+    Events events;
+  };
+  const Case cases[] = {
+      {"all files: the heading before the search, empty folders listed",
+       "*.*",
+       false,
+       false,
+       {"heading /d immediate @0", "entry 0 /d/a.txt", "entry 1 /d/b.doc",
+        "listed 2 files 30 bytes, directories 1", "heading /d/empty immediate @0",
+        "listed 0 files 0 bytes, directories 2"}},
+      {"empty folders excluded: heading at the first match, empty folder unlisted",
+       "*.*",
+       true,
+       false,
+       {"heading /d deferred @0", "entry 0 /d/a.txt", "entry 1 /d/b.doc",
+        "listed 2 files 30 bytes, directories 1", "unlisted 0 files 0 bytes, directories 1"}},
+      {"a narrowing mask: a folder without matches leaves no heading",
+       "*.txt",
+       false,
+       false,
+       {"heading /d deferred @0", "entry 0 /d/a.txt", "listed 1 files 10 bytes, directories 1",
+        "unlisted 0 files 0 bytes, directories 1"}},
+      {"directories only: counts without entries",
+       "*.*",
+       false,
+       true,
+       {"heading /d immediate @0", "listed 2 files 30 bytes, directories 1",
+        "heading /d/empty immediate @0", "listed 0 files 0 bytes, directories 2"}},
+      {"directories only with a narrowing mask",
+       "*.doc",
+       false,
+       true,
+       {"heading /d deferred @0", "listed 1 files 20 bytes, directories 1",
+        "unlisted 0 files 0 bytes, directories 1"}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.fs.AddFile("/d/b.doc", 20);
+    f.fs.AddFile("/d/a.txt", 10);
+    f.fs.AddFolder("/d/empty");
+    ListingOptions options;
+    options.txtFilespec = c.filespec;
+    options.chkExcludeEmpty = c.excludeEmpty;
+    options.chkDirOnly = c.dirOnly;
+    f.Configure(options);
+    f.session.ResetJobTotals();
+    f.session.ListDirectory("/d/");
+    f.session.ListDirectory("/d/empty/");
+    EXPECT_EQ(f.sink.events, c.events) << c.name;
+    // Unlisted folders still add their (zero) counts; every file counts.
+    const ListingTotals& totals = f.session.Totals();
+    EXPECT_EQ(totals.FileCount, c.filespec == std::string("*.*") ? 2u : 1u) << c.name;
+    EXPECT_EQ(totals.ByteCount, c.filespec == std::string("*.txt")   ? 10u
+                                : c.filespec == std::string("*.doc") ? 20u
+                                                                     : 30u)
+        << c.name;
+  }
+}
+
+// Events run before each entry and once after the entries; a cancel seen at
+// any of them ends the directory there: no more entries, no end, nothing
+// added to the totals.
+TEST(ListDirectory, CancelBeforeAnEntryAndAfterTheEntries) {
+  struct Case {
+    const char* name;
+    bool dirOnly;
+    int cancelAtCall;  // the ProcessEvents call that sees the click; 0 none
+    Events events;
+    std::uint32_t directories;
+    std::uint64_t files;
+  };
+  const Case cases[] = {
+      {"before the first entry", false, 1, {"heading /d immediate @0"}, 0, 0},
+      {"before the second entry", false, 2, {"heading /d immediate @0", "entry 0 /d/a"}, 0, 0},
+      {"after the entries",
+       false,
+       4,
+       {"heading /d immediate @0", "entry 0 /d/a", "entry 1 /d/b", "entry 2 /d/c"},
+       0,
+       0},
+      {"not cancelled",
+       false,
+       0,
+       {"heading /d immediate @0", "entry 0 /d/a", "entry 1 /d/b", "entry 2 /d/c",
+        "listed 3 files 6 bytes, directories 1"},
+       1,
+       3},
+      {"directories only, after the search", true, 1, {"heading /d immediate @0"}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.fs.AddFile("/d/a", 1);
+    f.fs.AddFile("/d/b", 2);
+    f.fs.AddFile("/d/c", 3);
+    ListingOptions options;
+    options.chkDirOnly = c.dirOnly;
+    f.Configure(options);
+    f.host.CancelAtCall(c.cancelAtCall);
+    f.session.ListDirectory("/d/");
+    EXPECT_EQ(f.sink.events, c.events) << c.name;
+    EXPECT_EQ(f.session.Totals().DirectoryCount, c.directories) << c.name;
+    EXPECT_EQ(f.session.Totals().FileCount, c.files) << c.name;
+    // The directory's own counts were complete before the cancel.
+    EXPECT_EQ(f.session.Totals().DirFileCount, 3u) << c.name;
+  }
+}
+
+TEST(ListDirectory, ResetJobTotalsKeepsNothingOfThePreviousJob) {
+  Fixture f;
+  f.fs.AddFile("/d/a", 5);
+  ListingOptions options;
+  f.Configure(options);
+  f.session.ListDirectory("/d/");
+  f.session.ListDirectory("/d/");
+  EXPECT_EQ(f.session.Totals().DirectoryCount, 2u);
+  EXPECT_EQ(f.session.Totals().FileCount, 2u);
+  EXPECT_EQ(f.session.Totals().ByteCount, 10u);
+  f.session.ResetJobTotals();
+  f.session.ListDirectory("/d/");
+  EXPECT_EQ(f.session.Totals().DirectoryCount, 1u);
+  EXPECT_EQ(f.session.Totals().FileCount, 1u);
+  EXPECT_EQ(f.session.Totals().ByteCount, 5u);
+}
+
+// The whole job's loop: every folder of the walk in order, each ending in
+// "/", until a cancel; a cancel inside one folder also stops the walk there.
+TEST(ListDirectories, EveryFolderInOrderUntilCancel) {
+  Fixture f;
+  f.fs.AddFile("/data/x.txt", 1);
+  f.fs.AddFile("/data/B/y.txt", 2);
+  f.fs.AddFile("/data/A/z.txt", 4);
+  f.fs.AddFile("/data/C/w.txt", 8);
+  FakeClock clock;
+  Services services;
+  services.fileSystem = &f.fs;
+  services.timeZone = &f.timeZone;
+  services.locale = &f.locale;
+  services.clock = &clock;
+  ListingOptions options;
+  options.chkInclSub = true;
+
+  {
+    ListingJob job(options, services, f.host);
+    job.FormRoot("/data");
+    f.Configure(job.Options());
+    job.ResetTotals(f.session);
+    f.session.ListDirectories(job);
+    EXPECT_EQ(f.Headings(), (Events{"/data immediate @0", "/data/A immediate @0",
+                                    "/data/B immediate @0", "/data/C immediate @0"}));
+    EXPECT_EQ(f.sink.events[1], "entry 0 /data/x.txt");
+    EXPECT_EQ(f.session.Totals().DirectoryCount, 4u);
+    EXPECT_EQ(f.session.Totals().ByteCount, 15u);
+  }
+
+  // A click seen before the first entry of /data/A: /data/A ends there and
+  // neither /data/B nor /data/C is listed.
+  f.sink.events.clear();
+  f.sink.onHeading = [&](const std::string& folderText) {
+    if (folderText == "/data/A") f.host.SetCancelRequested(true);
+  };
+  ListingJob job(options, services, f.host);
+  job.FormRoot("/data");
+  f.Configure(job.Options());
+  job.ResetTotals(f.session);
+  f.session.ListDirectories(job);
+  EXPECT_EQ(f.sink.events,
+            (Events{"heading /data immediate @0", "entry 0 /data/x.txt",
+                    "listed 1 files 1 bytes, directories 1", "heading /data/A immediate @0"}));
+  EXPECT_EQ(f.session.Totals().DirectoryCount, 1u);
+  EXPECT_EQ(f.session.Totals().FileCount, 1u);
+  EXPECT_EQ(f.session.Totals().ByteCount, 1u);
+  EXPECT_TRUE(f.host.CancelRequested());
+}
+
+}  // namespace
+}  // namespace tabulon
