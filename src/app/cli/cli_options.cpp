@@ -1,4 +1,4 @@
-#include "app/cli_options.h"
+#include "app/cli/cli_options.h"
 
 #include <array>
 #include <charconv>
