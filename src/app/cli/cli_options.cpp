@@ -1,36 +1,70 @@
 #include "app/cli/cli_options.h"
 
-#include <array>
-#include <charconv>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string_view>
 
-#include "listing/date_patterns.h"
-#include "platform/file_time.h"
+#include "listing/option_table.h"
 
 namespace tabulon {
 namespace {
 
-// Options that take a value, and switches, that go into the settings list.
-constexpr std::array kValueSettings = {
-    "--include",       "--exclude", "--show",        "--date",     "--sort", "--levels",
-    "--from",          "--to",      "--page-header", "--csv-path", "--font", "--font-size",
-    "--print-columns",
-};
-constexpr std::array kSwitchSettings = {
-    "--ascending",       "--descending", "--subdirs",       "--no-subdirs",    "--dirs-only",
-    "--no-dirs-only",    "--tree",       "--no-tree",       "--exclude-empty", "--no-exclude-empty",
-    "--hidden",          "--no-hidden",  "--csv-totals",    "--csv-no-totals", "--html-borders",
-    "--no-html-borders", "--html-shade", "--no-html-shade", "--portrait",      "--landscape",
-    "--shade",           "--no-shade",
+// The flags of the command line itself: the job, its file, and the usual
+// --help and --version. Every other flag is an option's, from the option
+// table.
+enum class JobFlagId { kHelp, kVersion, kDefaults, kOpen, kExport, kPdf, kType };
+
+// Where the usage lists a job flag.
+enum class JobFlagPlace { kSynopsis, kJobs, kOptions };
+
+struct JobFlag {
+  JobFlagId id;
+  JobFlagPlace place;
+  // Described as an option's flag is; it sets no option, so it has no parser.
+  OptionFlag usage;
 };
 
-template <std::size_t N>
-bool IsOneOf(std::string_view name, const std::array<const char*, N>& names) {
-  for (const char* candidate : names) {
-    if (name == candidate) return true;
+constexpr const char* kTypeWords[] = {"txt", "csv", "html"};
+
+constexpr JobFlag kJobFlags[] = {
+    {JobFlagId::kHelp, JobFlagPlace::kSynopsis, {.names = {"--help"}}},
+    {JobFlagId::kHelp, JobFlagPlace::kSynopsis, {.names = {"-h"}}},
+    {JobFlagId::kVersion, JobFlagPlace::kSynopsis, {.names = {"--version"}}},
+    {JobFlagId::kExport,
+     JobFlagPlace::kJobs,
+     {.names = {"--export"},
+      .value = "FILE",
+      .help = "write the listing as plain text, comma-delimited text or HTML; --type chooses, "
+              "else FILE's extension does (.csv comma-delimited, .htm and .html HTML, anything "
+              "else plain text)"}},
+    {JobFlagId::kType,
+     JobFlagPlace::kJobs,
+     {.names = {"--type"},
+      .choices = kTypeWords,
+      .help = "the export format, whatever FILE is called"}},
+    {JobFlagId::kPdf,
+     JobFlagPlace::kJobs,
+     {.names = {"--pdf"}, .value = "FILE", .help = "print the listing into a PDF file"}},
+    {JobFlagId::kOpen,
+     JobFlagPlace::kJobs,
+     {.names = {"--open"},
+      .help = "open FILE with its program when it is written (a cancelled export too, as far "
+              "as it was written)"}},
+    {JobFlagId::kDefaults,
+     JobFlagPlace::kOptions,
+     {.names = {"--defaults"}, .help = "start from the first-run options, not the saved ones"}},
+};
+
+const JobFlag* FindJobFlag(std::string_view name) {
+  for (const JobFlag& flag : kJobFlags) {
+    if (name == flag.usage.names[0]) return &flag;
   }
-  return false;
+  return nullptr;
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
 }
 
 std::optional<ExportFormat> FormatFromType(std::string_view type) {
@@ -40,46 +74,153 @@ std::optional<ExportFormat> FormatFromType(std::string_view type) {
   return std::nullopt;
 }
 
-bool ParseInt(std::string_view text, int& value) {
-  if (text.empty()) return false;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-template <std::size_t N>
-int IndexOf(std::string_view value, const std::array<const char*, N>& names) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (value == names[i]) return static_cast<int>(i);
+std::optional<std::string> ApplyJobFlag(const JobFlag& flag, const std::string& name,
+                                        const std::string& value, ParsedCommandLine& out) {
+  switch (flag.id) {
+    case JobFlagId::kHelp:
+      out.help = true;
+      break;
+    case JobFlagId::kVersion:
+      out.version = true;
+      break;
+    case JobFlagId::kDefaults:
+      out.defaults = true;
+      break;
+    case JobFlagId::kOpen:
+      out.open = true;
+      break;
+    case JobFlagId::kExport:
+    case JobFlagId::kPdf:
+      if (value.empty()) return "option " + name + " needs a file name";
+      (flag.id == JobFlagId::kExport ? out.exportFile : out.pdfFile) = value;
+      break;
+    case JobFlagId::kType:
+      out.type = FormatFromType(value);
+      if (!out.type) {
+        return name + " must be " + ChoicesText(flag.usage.choices) + ", not " + Quoted(value);
+      }
+      break;
   }
-  return -1;
+  return std::nullopt;
 }
 
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
+// Usage layout: a flag's help starts beside it, at the first column when the
+// flag is short, at the second when it is longer or one of a pair, and on the
+// line below when it does not fit there; a pair keeps its help on one line
+// beside it or moves it below. Continuation lines start at the first column.
+constexpr std::size_t kIndent = 2;
+constexpr std::size_t kHelpColumn = 23;
+constexpr std::size_t kWideHelpColumn = 37;
+constexpr std::size_t kLineWidth = 78;
+constexpr std::size_t kGap = 2;  // the least space between a flag and its help
 
-// A date given as YYYY-MM-DD becomes the locale's short date, which the date
-// box reads; any other text must read as a date in the locale's order.
-std::optional<std::string> DateBoxText(const Locale& locale, const std::string& text) {
-  int year = 0, month = 0, day = 0;
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-' &&
-      ParseInt(std::string_view(text).substr(0, 4), year) &&
-      ParseInt(std::string_view(text).substr(5, 2), month) &&
-      ParseInt(std::string_view(text).substr(8, 2), day)) {
-    CalendarTime calendar;
-    calendar.year = year;
-    calendar.month = month;
-    calendar.day = day;
-    FileTime unused = 0;
-    if (!CalendarToFileTime(calendar, unused)) return std::nullopt;
-    std::string boxText = locale.FormatShortDate(year, month, day);
-    int y = 0, m = 0, d = 0;
-    if (!ParseDateBox(locale, boxText, y, m, d) || y != year || m != month || d != day) {
-      return std::nullopt;
-    }
-    return boxText;
+std::string Synopsis(const OptionFlag& flag) {
+  std::string value;
+  if (flag.value != nullptr) {
+    value = std::string(" ") + flag.value;
+  } else {
+    for (const char* choice : flag.choices)
+      value += (value.empty() ? " " : "|") + std::string(choice);
   }
-  if (!ParseDateBox(locale, text, year, month, day)) return std::nullopt;
+  std::string text = flag.names[0] + value;
+  if (flag.names[1] != nullptr) text += ", " + (flag.names[1] + value);
+  return text;
+}
+
+// Greedy word wrap: the first line at most `firstWidth` characters, the
+// others at most `width`.
+std::vector<std::string> Wrap(std::string_view text, std::size_t firstWidth, std::size_t width) {
+  std::vector<std::string> lines(1);
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    const std::size_t limit = lines.size() == 1 ? firstWidth : width;
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > limit)
+      lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += word;
+  }
+  return lines;
+}
+
+void AppendFlag(std::string& out, const OptionFlag& flag) {
+  const std::string synopsis = std::string(kIndent, ' ') + Synopsis(flag);
+  if (flag.help == nullptr) {
+    out += synopsis + "\n";
+    return;
+  }
+  const bool pair = flag.names[1] != nullptr;
+  const std::size_t helpLength = std::strlen(flag.help);
+  std::size_t column = 0;  // 0: below the flag
+  if (!pair && synopsis.size() + kGap <= kHelpColumn) {
+    column = kHelpColumn;
+  } else if (synopsis.size() + kGap <= kWideHelpColumn &&
+             (!pair || helpLength <= kLineWidth - kWideHelpColumn)) {
+    column = kWideHelpColumn;
+  }
+  const std::string indent(kHelpColumn, ' ');
+  std::vector<std::string> lines;
+  if (column == 0) {
+    out += synopsis + "\n";
+    lines = Wrap(flag.help, kLineWidth - kHelpColumn, kLineWidth - kHelpColumn);
+    out += indent + lines[0] + "\n";
+  } else {
+    lines = Wrap(flag.help, kLineWidth - column, kLineWidth - kHelpColumn);
+    out += synopsis + std::string(column - synopsis.size(), ' ') + lines[0] + "\n";
+  }
+  for (std::size_t i = 1; i < lines.size(); ++i) out += indent + lines[i] + "\n";
+}
+
+void AppendJobFlags(std::string& out, JobFlagPlace place) {
+  for (const JobFlag& flag : kJobFlags) {
+    if (flag.place == place) AppendFlag(out, flag.usage);
+  }
+}
+
+void AppendOptionFlags(std::string& out, UsageSection section) {
+  std::vector<const OptionFlag*> flags;
+  for (const OptionEntry& entry : OptionTable()) {
+    if (entry.flag.parse != nullptr && entry.flag.section == section) flags.push_back(&entry.flag);
+  }
+  std::stable_sort(flags.begin(), flags.end(), [](const OptionFlag* a, const OptionFlag* b) {
+    return a->usageOrder < b->usageOrder;
+  });
+  for (const OptionFlag* flag : flags) AppendFlag(out, *flag);
+}
+
+std::string MakeUsageText() {
+  std::string text = R"(Usage: tabulon --export FILE [OPTIONS] FOLDER
+       tabulon --pdf FILE [OPTIONS] FOLDER
+       tabulon --help | --version
+
+Tabulon lists the contents of a folder tree on paper or in a file. From the
+command line it writes the listing of FOLDER into FILE and exits.
+
+Jobs:
+)";
+  AppendJobFlags(text, JobFlagPlace::kJobs);
+  text += R"(
+Options override the saved options of the same meaning; the command line never
+saves options.
+)";
+  AppendJobFlags(text, JobFlagPlace::kOptions);
+  AppendOptionFlags(text, UsageSection::kOptions);
+  text += "\nExport options:\n";
+  AppendOptionFlags(text, UsageSection::kExport);
+  text += "\nPDF options:\n";
+  AppendOptionFlags(text, UsageSection::kPdf);
+  text += R"(
+Exit status: 0 when the file is complete; 1 when it could not be written (the
+message names the file and the reason); 2 for a bad command line or a FOLDER
+that is not a folder; 130 when interrupted: Ctrl+C cancels the job and the file
+keeps what was written so far.
+
+Environment: progress goes to standard error while it is a terminal.
+SOURCE_DATE_EPOCH (seconds since 1970) fixes the listing's date and time;
+LC_ALL, LC_TIME and LANG choose the locale, TZ the time zone, and
+XDG_CONFIG_HOME where the saved options live (Veltro/Tabulon.conf).
+)";
   return text;
 }
 
@@ -104,7 +245,12 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args,
       name = arg.substr(0, eq);
       inlineValue = arg.substr(eq + 1);
     }
-    auto takeValue = [&](std::string& value) -> std::optional<std::string> {
+    // The value of a flag that takes one: after "=" or the next argument.
+    auto takeValue = [&](bool takesValue, std::string& value) -> std::optional<std::string> {
+      if (!takesValue) {
+        if (inlineValue) return "option " + name + " takes no value";
+        return std::nullopt;
+      }
       if (inlineValue) {
         value = *inlineValue;
         return std::nullopt;
@@ -113,44 +259,15 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args,
       value = args[++i];
       return std::nullopt;
     };
-    auto noValue = [&]() -> std::optional<std::string> {
-      if (inlineValue) return "option " + name + " takes no value";
-      return std::nullopt;
-    };
 
+    std::string value;
     std::optional<std::string> error;
-    if (name == "--help" || name == "-h") {
-      error = noValue();
-      out.help = true;
-    } else if (name == "--version") {
-      error = noValue();
-      out.version = true;
-    } else if (name == "--defaults") {
-      error = noValue();
-      out.defaults = true;
-    } else if (name == "--open") {
-      error = noValue();
-      out.open = true;
-    } else if (name == "--export") {
-      error = takeValue(out.exportFile);
-      if (!error && out.exportFile.empty()) error = "option --export needs a file name";
-    } else if (name == "--pdf") {
-      error = takeValue(out.pdfFile);
-      if (!error && out.pdfFile.empty()) error = "option --pdf needs a file name";
-    } else if (name == "--type") {
-      std::string value;
-      error = takeValue(value);
-      if (!error) {
-        out.type = FormatFromType(value);
-        if (!out.type) error = "--type must be txt, csv or html, not " + Quoted(value);
-      }
-    } else if (IsOneOf(name, kValueSettings)) {
-      std::string value;
-      error = takeValue(value);
+    if (const JobFlag* job = FindJobFlag(name)) {
+      error = takeValue(job->usage.TakesValue(), value);
+      if (!error) error = ApplyJobFlag(*job, name, value, out);
+    } else if (const OptionEntry* entry = FindFlag(name)) {
+      error = takeValue(entry->flag.TakesValue(), value);
       if (!error) out.settings.emplace_back(name, value);
-    } else if (IsOneOf(name, kSwitchSettings)) {
-      error = noValue();
-      if (!error) out.settings.emplace_back(name, "");
     } else {
       error = "unknown option " + name;
     }
@@ -164,123 +281,31 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args,
 
 std::optional<std::string> ApplySettings(const ParsedCommandLine& parsed, const Locale& locale,
                                          ListingOptions& options) {
-  static constexpr std::array kShowNames = {"short", "long",    "type", "size",  "date",
-                                            "attr",  "version", "mp3",  "image", "office"};
-  static constexpr std::array kDateNames = {"modified", "created", "accessed"};
-  static constexpr std::array kSortNames = {"short", "long", "extension", "type",
-                                            "size",  "date", "attributes"};
-  static constexpr std::array kCsvPathNames = {"none", "separate", "combined"};
-
-  bool landscapeGiven = false;
+  // The flag that last set each option.
+  std::map<const OptionEntry*, std::string_view> givenBy;
   for (const auto& [name, value] : parsed.settings) {
-    auto bad = [&](const char* expected) { return name + " " + Quoted(value) + ": " + expected; };
-    if (name == "--include") {
-      options.txtFilespec = value;
-    } else if (name == "--exclude") {
-      options.txtExclude = value;
-    } else if (name == "--show") {
-      bool* boxes[] = {&options.chkShortName, &options.chkLongName, &options.chkFileType,
-                       &options.chkFileSize,  &options.chkFileDate, &options.chkFileAttr,
-                       &options.chkVersion,   &options.chkMP3,      &options.chkImage,
-                       &options.chkMSOffice};
-      bool shown[std::size(boxes)] = {};
-      std::string_view rest = value;
-      while (!rest.empty()) {
-        std::size_t comma = rest.find(',');
-        std::string_view item = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        if (item.empty()) continue;
-        int index = IndexOf(item, kShowNames);
-        if (index < 0) {
-          return name + ": unknown column or detail " + Quoted(item) +
-                 " (short, long, type, size, date, attr, version, mp3, image, office)";
-        }
-        shown[index] = true;
-      }
-      for (std::size_t k = 0; k < std::size(boxes); ++k) *boxes[k] = shown[k];
-    } else if (name == "--date") {
-      int index = IndexOf(value, kDateNames);
-      if (index < 0) return bad("must be modified, created or accessed");
-      options.grpDate = index;
-    } else if (name == "--sort") {
-      int index = IndexOf(value, kSortNames);
-      if (index < 0) {
-        return bad("must be short, long, extension, type, size, date or attributes");
-      }
-      options.grpSortField = index;
-    } else if (name == "--ascending" || name == "--descending") {
-      options.grpSortOrder = name == "--ascending" ? 0 : 1;
-    } else if (name == "--levels") {
-      int levels = 0;
-      if (!ParseInt(value, levels) || levels < 0 || levels > kLevelsItemCount - 1) {
-        return bad("must be a number from 0 (all levels) to 10");
-      }
-      options.cboLevels = levels;
-    } else if (name == "--from" || name == "--to") {
-      std::optional<std::string> boxText = DateBoxText(locale, value);
-      if (!boxText) return bad("is not a date (YYYY-MM-DD or the locale's short date)");
-      (name == "--from" ? options.txtFromDate : options.txtToDate) = *boxText;
-      options.chkDateRange = true;
-    } else if (name == "--page-header") {
-      options.chkPageHeader = true;
-      options.txtPageHeader = value;
-    } else if (name == "--csv-path") {
-      int index = IndexOf(value, kCsvPathNames);
-      if (index < 0) return bad("must be none, separate or combined");
-      options.exportPanel.chkFullPath = index != 0;
-      if (index != 0) options.exportPanel.grpFullPath = index - 1;
-    } else if (name == "--font") {
-      if (value.empty()) return bad("needs a font name");
-      options.cboFont = value;
-    } else if (name == "--font-size") {
-      int size = 0;
-      if (!ParseInt(value, size) || size < 8 || size > 12) return bad("must be 8, 9, 10, 11 or 12");
-      options.cboFontSize = size - 8;
-    } else if (name == "--print-columns") {
-      if (value == "1") {
-        options.grpColumns = 0;
-      } else if (value == "2") {
-        options.grpColumns = 1;
-      } else if (value == "4") {
-        options.grpColumns = 2;
-      } else {
-        return bad("must be 1, 2 or 4");
-      }
-    } else if (name == "--portrait" || name == "--landscape") {
-      options.grpOrientation = name == "--landscape" ? 1 : 0;
-      landscapeGiven = name == "--landscape";
-    } else {
-      const bool on = name.rfind("--no-", 0) != 0 && name != "--csv-no-totals";
-      if (name == "--subdirs" || name == "--no-subdirs") {
-        options.chkInclSub = on;
-      } else if (name == "--dirs-only" || name == "--no-dirs-only") {
-        options.chkDirOnly = on;
-      } else if (name == "--tree" || name == "--no-tree") {
-        options.chkTree = on;
-      } else if (name == "--exclude-empty" || name == "--no-exclude-empty") {
-        options.chkExcludeEmpty = on;
-      } else if (name == "--hidden" || name == "--no-hidden") {
-        options.chkHidden = on;
-      } else if (name == "--csv-totals" || name == "--csv-no-totals") {
-        options.exportPanel.chkNoTotals = !on;
-      } else if (name == "--html-borders" || name == "--no-html-borders") {
-        options.exportPanel.chkBorders = on;
-      } else if (name == "--html-shade" || name == "--no-html-shade") {
-        options.exportPanel.chkShade = on;
-      } else if (name == "--shade" || name == "--no-shade") {
-        options.chkShade = on;
-      } else {
-        return "unknown option " + name;
-      }
+    int nameIndex = 0;
+    const OptionEntry* entry = FindFlag(name, &nameIndex);
+    if (entry == nullptr) return "unknown option " + name;
+    const FlagUse use{
+        .entry = *entry, .name = name, .nameIndex = nameIndex, .value = value, .locale = locale};
+    if (auto error = entry->flag.parse(use, options)) return error;
+    givenBy[entry] = name;
+  }
+  // The window's enabling rules hold here too: a tree-style listing is a
+  // directories-only listing, and two or four columns print in portrait
+  // only. A flag that asked for what a rule forbids is refused where the rule
+  // says so.
+  for (const OptionEntry& entry : OptionTable()) {
+    if (IsEnabled(entry, options) || NumberOf(entry, options) == entry.rule.disabledValue) {
+      continue;
     }
+    const auto given = givenBy.find(&entry);
+    if (entry.rule.refusal != nullptr && given != givenBy.end()) {
+      return std::string(given->second) + " " + entry.rule.refusal;
+    }
+    SetNumber(entry, options, entry.rule.disabledValue);
   }
-  // Two or four columns print in portrait only, as the window allows.
-  if (options.grpColumns != 0 && options.grpOrientation == 1) {
-    if (landscapeGiven) return std::string("--landscape prints one column only");
-    options.grpOrientation = 0;
-  }
-  // A tree-style listing is a directories-only listing.
-  if (!options.chkDirOnly) options.chkTree = false;
   options.exportPanel.chkOpenFile = parsed.open;
   return std::nullopt;
 }
@@ -291,72 +316,8 @@ ExportFormat ChooseExportFormat(const ParsedCommandLine& parsed) {
 }
 
 const char* UsageText() {
-  return R"(Usage: tabulon --export FILE [OPTIONS] FOLDER
-       tabulon --pdf FILE [OPTIONS] FOLDER
-       tabulon --help | --version
-
-Tabulon lists the contents of a folder tree on paper or in a file. From the
-command line it writes the listing of FOLDER into FILE and exits.
-
-Jobs:
-  --export FILE        write the listing as plain text, comma-delimited text
-                       or HTML; --type chooses, else FILE's extension does
-                       (.csv comma-delimited, .htm and .html HTML, anything
-                       else plain text)
-  --type txt|csv|html  the export format, whatever FILE is called
-  --pdf FILE           print the listing into a PDF file
-  --open               open FILE with its program when it is written (a
-                       cancelled export too, as far as it was written)
-
-Options override the saved options of the same meaning; the command line never
-saves options.
-  --defaults           start from the first-run options, not the saved ones
-  --include MASKS      files to list, e.g. "*.txt;*.doc" (default *.*)
-  --exclude MASKS      files to leave out, e.g. "*.bak;*.tmp"
-  --show LIST          the columns and details to show, comma-separated from
-                       short, long, type, size, date, attr, version, mp3,
-                       image, office (replaces all ten)
-  --date modified|created|accessed   the time stamp shown and tested
-  --sort short|long|extension|type|size|date|attributes
-  --ascending, --descending          the sort order
-  --levels N           subdirectory levels to list, 0 for all
-  --from DATE, --to DATE
-                       list only files dated in this range (both days
-                       included); DATE in the order of your locale's short
-                       date, or YYYY-MM-DD
-  --page-header TEXT   a line of your own under the heading
-  --subdirs, --no-subdirs            include subdirectories
-  --dirs-only, --no-dirs-only        list directories only, with counts
-  --tree, --no-tree                  indented tree style (directories only)
-  --exclude-empty, --no-exclude-empty
-                       leave out directories without matching files
-  --hidden, --no-hidden              include hidden and system files
-
-Export options:
-  --csv-path none|separate|combined  the folder of each file in a
-                       comma-delimited file: not at all, in a field of its
-                       own, or in front of the file name
-  --csv-totals, --csv-no-totals      comma-delimited headings and totals
-  --html-borders, --no-html-borders  HTML table borders
-  --html-shade, --no-html-shade      HTML grey rows, alternately
-
-PDF options:
-  --font NAME          the body font
-  --font-size N        8, 9, 10, 11 or 12 points
-  --print-columns 1|2|4              columns per page (2 and 4 in portrait)
-  --portrait, --landscape            page orientation
-  --shade, --no-shade                grey bands behind alternate lines
-
-Exit status: 0 when the file is complete; 1 when it could not be written (the
-message names the file and the reason); 2 for a bad command line or a FOLDER
-that is not a folder; 130 when interrupted: Ctrl+C cancels the job and the file
-keeps what was written so far.
-
-Environment: progress goes to standard error while it is a terminal.
-SOURCE_DATE_EPOCH (seconds since 1970) fixes the listing's date and time;
-LC_ALL, LC_TIME and LANG choose the locale, TZ the time zone, and
-XDG_CONFIG_HOME where the saved options live (Veltro/Tabulon.conf).
-)";
+  static const std::string text = MakeUsageText();
+  return text.c_str();
 }
 
 }  // namespace tabulon
