@@ -14,7 +14,10 @@ namespace tabulon {
 namespace {
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 // The message for a value a flag does not take: `--date "x": must be ...`.

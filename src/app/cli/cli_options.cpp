@@ -64,7 +64,10 @@ const JobFlag* FindJobFlag(std::string_view name) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 std::optional<ExportFormat> FormatFromType(std::string_view type) {
@@ -119,8 +122,10 @@ std::string Synopsis(const OptionFlag& flag) {
   if (flag.value != nullptr) {
     value = std::string(" ") + flag.value;
   } else {
-    for (const char* choice : flag.choices)
-      value += (value.empty() ? " " : "|") + std::string(choice);
+    for (const char* choice : flag.choices) {
+      value += value.empty() ? ' ' : '|';
+      value += choice;
+    }
   }
   std::string text = flag.names[0] + value;
   if (flag.names[1] != nullptr) text += ", " + (flag.names[1] + value);
