@@ -141,7 +141,7 @@ void SetNumber(const OptionEntry& entry, ListingOptions& options, int value);
 // Whether the entry's control is enabled with these options.
 bool IsEnabled(const OptionEntry& entry, const ListingOptions& options);
 
-// The options a flag's words stand for, joined for a message: "a, b or c".
+// A flag's words joined for a message: "a, b or c".
 std::string ChoicesText(std::span<const char* const> choices);
 
 }  // namespace tabulon
