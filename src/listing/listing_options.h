@@ -3,6 +3,7 @@
 // them; indexes are zero-based item indexes.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace tabulon {
@@ -65,16 +66,28 @@ struct ListingOptions {
   std::string txtPageHeader;
 };
 
-// Item counts of the lists and radio groups.
-constexpr int kFontSizeItemCount = 5;
+// Item texts of the lists and radio groups, in index order.
+inline constexpr std::array<const char*, 5> kFontSizeItems = {"8", "9", "10", "11", "12"};
+inline constexpr std::array<const char*, 3> kDateTypeItems = {"Modified", "Created", "Accessed"};
+inline constexpr std::array<const char*, 7> kSortFieldItems = {
+    "Short Name", "Long Name", "Extension", "File Type", "Size", "Date/Time", "Attributes"};
+inline constexpr std::array<const char*, 2> kSortOrderItems = {"Ascending", "Descending"};
+inline constexpr std::array<const char*, 3> kColumnsItems = {"1", "2", "4"};
+inline constexpr std::array<const char*, 2> kOrientationItems = {"Portrait", "Landscape"};
+inline constexpr std::array<const char*, 11> kLevelsItems = {"All", "1", "2", "3", "4", "5",
+                                                             "6",   "7", "8", "9", "10"};
+inline constexpr std::array<const char*, 2> kFullPathItems = {"Separate field",
+                                                              "Combined with file name"};
+
+constexpr int kFontSizeItemCount = kFontSizeItems.size();
 constexpr int kDefaultFontSizeIndex = 2;  // "10"
-constexpr int kLevelsItemCount = 11;      // "All", "1" .. "10"
-constexpr int kDateTypeItemCount = 3;
-constexpr int kSortFieldItemCount = 7;
-constexpr int kSortOrderItemCount = 2;
-constexpr int kColumnsItemCount = 3;
-constexpr int kOrientationItemCount = 2;
-constexpr int kFullPathItemCount = 2;
+constexpr int kLevelsItemCount = kLevelsItems.size();
+constexpr int kDateTypeItemCount = kDateTypeItems.size();
+constexpr int kSortFieldItemCount = kSortFieldItems.size();
+constexpr int kSortOrderItemCount = kSortOrderItems.size();
+constexpr int kColumnsItemCount = kColumnsItems.size();
+constexpr int kOrientationItemCount = kOrientationItems.size();
+constexpr int kFullPathItemCount = kFullPathItems.size();
 
 // The number of columns that a grpColumns index stands for: 1, 2 or 4.
 int ColumnCount(int grpColumnsIndex);

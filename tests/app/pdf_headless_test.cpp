@@ -1,4 +1,4 @@
-#include "app/headless_pdf.h"
+#include "app/cli/headless_pdf.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/cli_job_host.h"
-#include "app/headless_job.h"
+#include "app/cli/cli_job_host.h"
+#include "app/cli/headless_job.h"
 #include "platform/file_system.h"
 #include "support/fake_clock.h"
 #include "support/fake_locale.h"

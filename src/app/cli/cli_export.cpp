@@ -1,4 +1,4 @@
-#include "app/cli_export.h"
+#include "app/cli/cli_export.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // The command line's --pdf: the printed listing written as a PDF file.
 #pragma once
 
-#include "app/cli_job_host.h"
-#include "app/headless_job.h"
+#include "app/cli/cli_job_host.h"
+#include "app/cli/headless_job.h"
 
 namespace tabulon {
 

@@ -2,8 +2,8 @@
 // status: 0 complete, 1 not written, 130 interrupted.
 #pragma once
 
-#include "app/cli_job_host.h"
-#include "app/headless_job.h"
+#include "app/cli/cli_job_host.h"
+#include "app/cli/headless_job.h"
 
 namespace tabulon {
 

@@ -1,4 +1,4 @@
-#include "app/headless_pdf.h"
+#include "app/cli/headless_pdf.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/cli/command_line.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -9,25 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/cli_export.h"
-#include "app/cli_job_host.h"
-#include "app/cli_options.h"
-#include "app/headless_job.h"
-#include "details/detail_sources.h"
+#include "app/cli/cli_export.h"
+#include "app/cli/cli_job_host.h"
+#include "app/cli/cli_options.h"
+#include "app/cli/headless_job.h"
+#include "app/cli/headless_pdf.h"
+#include "app/host_services.h"
 #include "listing/listing_settings.h"
-#include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/file_time.h"
-#include "platform/font_catalog.h"
-#include "platform/locale.h"
-#include "platform/settings_store.h"
-#include "platform/shell.h"
-#include "platform/volumes.h"
-
-#if __has_include("app/headless_pdf.h")
-#include "app/headless_pdf.h"
-#define TABULON_HAVE_HEADLESS_PDF 1
-#endif
 
 namespace tabulon {
 namespace {
@@ -99,46 +88,31 @@ int RunCommandLine(int argc, char** argv) {
 
   std::unique_ptr<QGuiApplication> app = MakeGuiApplication(parsed.open, argv[0]);
 
-  std::unique_ptr<TimeZone> timeZone = MakeSystemTimeZone();
-  std::unique_ptr<FileSystem> fileSystem = MakeRealFileSystem(*timeZone);
-  std::unique_ptr<Locale> locale = MakeSystemLocale();
-  std::unique_ptr<Clock> clock = MakeSystemClock();
-  std::unique_ptr<SettingsStore> settings = MakeSettingsStore();
-  std::unique_ptr<Shell> shell = MakeDesktopShell();
-  std::unique_ptr<Volumes> volumes = MakeSystemVolumes();
-  std::unique_ptr<FontCatalog> fonts = MakeFontCatalog();
+  HostServices hostServices;
+  const Services& services = hostServices.Lend();
 
   const std::string folder = AbsolutePath(parsed.positionals[0]);
-  if (!fileSystem->IsDirectory(folder)) {
+  if (!services.fileSystem->IsDirectory(folder)) {
     return BadCommandLine("\"" + parsed.positionals[0] + "\" is not a folder");
   }
 
   HeadlessJob job;
   if (!parsed.defaults) {
-    LoadListingOptions(*settings, *fonts, job.options);
-    LoadExportOptions(*settings, job.options.exportPanel);
+    LoadListingOptions(*services.settings, hostServices.Fonts(), job.options);
+    LoadExportOptions(*services.settings, job.options.exportPanel);
   }
-  if (auto error = ApplySettings(parsed, *locale, job.options)) return BadCommandLine(*error);
+  if (auto error = ApplySettings(parsed, *services.locale, job.options)) {
+    return BadCommandLine(*error);
+  }
   job.folder = folder;
   job.openFile = parsed.open;
-  job.services.fileSystem = fileSystem.get();
-  job.services.timeZone = timeZone.get();
-  job.services.locale = locale.get();
-  job.services.clock = clock.get();
-  job.services.settings = settings.get();
-  job.services.shell = shell.get();
-  job.services.volumes = volumes.get();
-  job.details = RealDetailSources();
+  job.services = services;
+  job.details = hostServices.Details();
 
   CliJobHost host(IsTerminal(stderr) ? stderr : nullptr);
   if (!parsed.pdfFile.empty()) {
     job.outputFile = parsed.pdfFile;
-#ifdef TABULON_HAVE_HEADLESS_PDF
     return RunHeadlessPdf(job, host);
-#else
-    std::fputs("tabulon: --pdf is not available in this build\n", stderr);
-    return kExitBadCommandLine;
-#endif
   }
   // Absolute, so that the shell can open it and messages name it whole.
   job.outputFile = AbsolutePath(parsed.exportFile);

@@ -1,4 +1,4 @@
-#include "app/cli_job_host.h"
+#include "app/cli/cli_job_host.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>
