@@ -1,6 +1,7 @@
 #include "details/column_text.h"
 
 #include "details/size_text.h"
+#include "platform/control_chars.h"
 #include "platform/file_system.h"
 #include "platform/folder_path.h"
 
@@ -54,19 +55,23 @@ int LongNamePercent(const ShownColumns& shown) {
 std::string PrintColumnText(Column column, const EntryValues& values, const Locale& locale) {
   switch (column) {
     case Column::kShortName:
-      return std::string(values.shortName);
+      return ShownText(values.shortName);
     case Column::kLongName:
-      return std::string(values.longName);
+      return ShownText(values.longName);
     case Column::kFileType:
-      return std::string(values.typeName);
+      return ShownText(values.typeName);
     case Column::kSize:
       return SizeText(values.size, locale);
     case Column::kDateTime:
-      return std::string(values.dateText);
+      return ShownText(values.dateText);
     case Column::kAttributes:
-      return std::string(values.attrText);
+      return ShownText(values.attrText);
   }
   return {};
+}
+
+std::string PrintDetailText(const ShownDetail& detail) {
+  return ShownText(detail.text);
 }
 
 std::string PlainTextColumns(const EntryValues& values, const ShownColumns& shown,
@@ -78,12 +83,15 @@ std::string PlainTextColumns(const EntryValues& values, const ShownColumns& show
 
 void AppendPlainTextColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
                             const Locale& locale) {
-  if (shown.shortName) utf8::AppendPadRight(out, values.shortName, 15);
+  // Padded and cut as shown: one "?" for each control character.
+  std::string scratch;
+  if (shown.shortName) utf8::AppendPadRight(out, ShownTextView(values.shortName, scratch), 15);
   if (shown.longName) {
     const int width = LongNameWidth(shown);
-    utf8::AppendFit(out, values.longName, width > 0 ? static_cast<std::size_t>(width) : 0);
+    utf8::AppendFit(out, ShownTextView(values.longName, scratch),
+                    width > 0 ? static_cast<std::size_t>(width) : 0);
   }
-  if (shown.fileType) utf8::AppendFit(out, values.typeName, 25);
+  if (shown.fileType) utf8::AppendFit(out, ShownTextView(values.typeName, scratch), 25);
   if (shown.fileSize) AppendSizeTextRight(out, values.size, 15, locale);
   if (shown.fileDate) {
     out += "  ";
@@ -97,10 +105,12 @@ void AppendPlainTextColumns(std::string& out, const EntryValues& values, const S
 
 void AppendPlainTextDetail(std::vector<std::string>& lines, const ShownDetail& detail) {
   if (detail.kind == DetailKind::kImage) {
-    lines.push_back(detail.text);
+    lines.push_back(ShownText(detail.text));
     lines.emplace_back();
   } else {
-    lines.push_back("  " + detail.text);
+    std::string line = "  ";
+    AppendShownText(line, detail.text);
+    lines.push_back(std::move(line));
   }
 }
 
@@ -114,11 +124,13 @@ std::vector<std::string> PlainTextEntryLines(const EntryValues& values, const Sh
 
 namespace {
 
-// The pieces one after another as one quoted field.
+// The pieces one after another as one quoted field, shown as a listing
+// shows them.
 void AppendCsvQuoted(std::string& out, std::string_view first, std::string_view second = {}) {
   out += '"';
+  std::string scratch;
   for (std::string_view piece : {first, second}) {
-    for (char c : piece) {
+    for (char c : ShownTextView(piece, scratch)) {
       if (c == '"') out += '"';
       out += c;
     }
@@ -127,10 +139,29 @@ void AppendCsvQuoted(std::string& out, std::string_view first, std::string_view 
 }
 
 void AppendCsvBare(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") != std::string_view::npos) {
-    AppendCsvQuoted(out, text);
+  std::string scratch;
+  const std::string_view shown = ShownTextView(text, scratch);
+  // Line breaks are shown as "?" by now; a comma or a quote still needs
+  // quoting.
+  if (shown.find_first_of(",\"") != std::string_view::npos) {
+    AppendCsvQuoted(out, shown);
   } else {
-    out.append(text);
+    out.append(shown);
+  }
+}
+
+// A cell read from a file: quoted, and kept from being run as a formula by a
+// spreadsheet. A cell that begins with "=", "+", "-" or "@" gets an
+// apostrophe in front, which spreadsheets take as "this is text". Tab and
+// carriage return, the other leading characters spreadsheets act on, are
+// already shown as "?".
+void AppendCsvMetadata(std::string& out, std::string_view text) {
+  std::string scratch;
+  const std::string_view shown = ShownTextView(text, scratch);
+  if (!shown.empty() && std::string_view("=+-@").find(shown.front()) != std::string_view::npos) {
+    AppendCsvQuoted(out, "'", shown);
+  } else {
+    AppendCsvQuoted(out, shown);
   }
 }
 
@@ -145,6 +176,12 @@ std::string CsvQuoted(std::string_view text) {
 std::string CsvBare(std::string_view text) {
   std::string out;
   AppendCsvBare(out, text);
+  return out;
+}
+
+std::string CsvMetadata(std::string_view text) {
+  std::string out;
+  AppendCsvMetadata(out, text);
   return out;
 }
 
@@ -192,25 +229,26 @@ void AppendCsvColumns(std::string& out, const EntryValues& values, const ShownCo
 }
 
 std::string CsvVersionFields(const VersionStrings& strings) {
-  return CsvQuoted(strings.companyName) + "," + CsvQuoted(strings.fileDescription) + "," +
-         CsvQuoted(strings.fileVersion);
+  return CsvMetadata(strings.companyName) + "," + CsvMetadata(strings.fileDescription) + "," +
+         CsvMetadata(strings.fileVersion);
 }
 
 std::string CsvMp3Fields(const Mp3Texts& texts) {
-  return CsvQuoted(texts.artist) + "," + CsvQuoted(texts.title) + "," +
-         CsvQuoted(texts.playingTime);
+  return CsvMetadata(texts.artist) + "," + CsvMetadata(texts.title) + "," +
+         CsvMetadata(texts.playingTime);
 }
 
 std::string CsvImageFields(const ImageDetailResult& image) {
-  std::string fields = CsvQuoted(image.sizeField) + "," + CsvQuoted(image.resolutionField);
+  std::string fields = CsvMetadata(image.sizeField) + "," + CsvMetadata(image.resolutionField);
   if (image.hasExif) {
-    fields += "," + CsvQuoted(image.dateField) + "," + CsvQuoted(image.exposureField);
+    fields += "," + CsvMetadata(image.dateField) + "," + CsvMetadata(image.exposureField);
   }
   return fields;
 }
 
 std::string CsvOfficeFields(const OfficeTexts& texts) {
-  return CsvQuoted(texts.title) + "," + CsvQuoted(texts.subject) + "," + CsvQuoted(texts.author);
+  return CsvMetadata(texts.title) + "," + CsvMetadata(texts.subject) + "," +
+         CsvMetadata(texts.author);
 }
 
 std::string CsvEntryRow(const EntryValues& values, const ShownColumns& shown,
@@ -239,7 +277,29 @@ std::string HtmlText(std::string_view text) {
 }
 
 void AppendHtmlText(std::string& out, std::string_view text) {
-  for (char c : text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // A control character is written as the reference of its picture
+    // (U+2400 to U+241F, U+2421 for DEL): visible, telling which one it was,
+    // and allowed wherever HTML or XML is read, where most of the controls
+    // themselves are not, not even as references. C1 controls have no
+    // picture and become the replacement character.
+    if (const std::size_t length = ControlCharLength(text, i); length != 0) {
+      const auto b = static_cast<unsigned char>(c);
+      if (length == 2) {
+        out += "&#xFFFD;";
+        ++i;
+      } else if (b == 0x7F) {
+        out += "&#x2421;";
+      } else {
+        out += "&#x24";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+        out += ';';
+      }
+      continue;
+    }
     switch (c) {
       case '&':
         out += "&amp;";

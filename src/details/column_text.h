@@ -5,7 +5,10 @@
 // the HTML escaping hold for all of them: a double quote inside a quoted
 // field is doubled and a bare field that needs it is quoted; HTML text is
 // escaped and link addresses are percent-encoded where a URL requires it.
-// Texts without such characters come out exactly as they are.
+// Control characters of names and of texts read from files show as "?" on
+// paper, in plain text and in comma-delimited files, and as their pictures
+// in HTML (platform/control_chars.h). Texts without such characters come out
+// exactly as they are.
 #pragma once
 
 #include <cstddef>
@@ -53,8 +56,11 @@ int LongNameWidth(const ShownColumns& shown);
 // choice).
 int LongNamePercent(const ShownColumns& shown);
 
-// Print: the value as it is; the size as SizeText.
+// Print: the value as shown; the size as SizeText. What is drawn, and so
+// what is measured and fitted.
 std::string PrintColumnText(Column column, const EntryValues& values, const Locale& locale);
+// Print: the detail line as shown.
+std::string PrintDetailText(const ShownDetail& detail);
 
 // Plain text: the shown columns one after another, padded as the format
 // wants, with no other separator.
@@ -72,11 +78,17 @@ std::vector<std::string> PlainTextEntryLines(const EntryValues& values, const Sh
                                              const std::vector<ShownDetail>& details,
                                              const Locale& locale);
 
-// Comma-delimited fields. A quoted field doubles the double quotes inside
-// it; a bare field holding a comma, a double quote or a line break is
-// quoted, so that no value can shift the fields of a row.
+// Comma-delimited fields, the text shown with "?" for each control
+// character. A quoted field doubles the double quotes inside it; a bare
+// field holding a comma or a double quote is quoted, so that no value can
+// shift the fields of a row.
 std::string CsvQuoted(std::string_view text);
 std::string CsvBare(std::string_view text);
+// A quoted field of a text read from a file (the detail fields): one that
+// begins with "=", "+", "-" or "@" gets an apostrophe in front, so that a
+// spreadsheet takes it as text and never runs it as a formula. File names
+// are not touched by this rule.
+std::string CsvMetadata(std::string_view text);
 
 enum class CsvPathOption { kNone, kSeparate, kCombined };
 
@@ -87,7 +99,8 @@ std::string CsvColumns(const EntryValues& values, const ShownColumns& shown,
                        std::string_view folder, CsvPathOption pathOption);
 void AppendCsvColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
                       std::string_view folder, CsvPathOption pathOption);
-// Detail fields, quoted and joined by commas, without a comma at either end.
+// Detail fields (CsvMetadata), joined by commas, without a comma at either
+// end.
 std::string CsvVersionFields(const VersionStrings& strings);
 std::string CsvMp3Fields(const Mp3Texts& texts);
 std::string CsvImageFields(const ImageDetailResult& image);
@@ -101,7 +114,9 @@ void AppendCsvEntryRow(std::string& out, const EntryValues& values, const ShownC
                        std::string_view folder, CsvPathOption pathOption,
                        const std::vector<ShownDetail>& details);
 
-// HTML: text with "&", "<", ">" and '"' escaped.
+// HTML: text with "&", "<", ">" and '"' escaped, and each control
+// character written as a reference: its control picture (U+2400 + the C0
+// code, U+2421 for DEL), or U+FFFD for a C1 control.
 std::string HtmlText(std::string_view text);
 void AppendHtmlText(std::string& out, std::string_view text);
 // A path as a link address: every byte a URL may not hold as it stands

@@ -80,8 +80,11 @@ enum class DetailKind { kVersion, kMp3, kImage, kOffice };
 // One detail that an entry shows, with what every output needs of it.
 struct ShownDetail {
   DetailKind kind = DetailKind::kVersion;
-  std::string text;  // the detail text of print, plain text and HTML
-  // The comma-delimited fields, already quoted and joined by commas.
+  // The detail text of print, plain text and HTML, as read: each output
+  // shows its control characters in its own way (column_text.h).
+  std::string text;
+  // The comma-delimited fields, already quoted, shown and kept from being
+  // run as formulas (CsvMetadata), joined by commas.
   std::string csvFields;
 };
 

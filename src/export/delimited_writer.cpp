@@ -16,7 +16,7 @@ class DelimitedWriter : public ExportWriter {
   using ExportWriter::ExportWriter;
 
   void HeadingBlock() override {
-    WriteHeadingLines({.gap = kTextGap, .csvColumnsLine = options_.chkDirOnly});
+    WriteHeadingLines({.gap = kTextGap, .csvFields = true, .csvColumnsLine = options_.chkDirOnly});
   }
 
   void DirectoryHeading(const std::string& folderText, bool /*deferred*/) override {

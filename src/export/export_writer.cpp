@@ -1,6 +1,7 @@
 #include "export/export_writer.h"
 
 #include "details/size_text.h"
+#include "platform/control_chars.h"
 #include "platform/folder_path.h"
 
 namespace tabulon {
@@ -86,13 +87,20 @@ void ExportWriter::WriteNoMatchNote() {
 }
 
 void ExportWriter::WriteHeadingLines(const HeadingForm& form) {
+  // HTML escapes the pieces that are not its own markup. A plain text line is
+  // shown whole, with "?" for each control character; a comma-delimited line
+  // is also one field, quoted when it holds a comma or a double quote.
   auto text = [&](const std::string& value) { return form.escapeHtml ? HtmlText(value) : value; };
+  auto write = [&](const std::string& line, std::string_view end) {
+    const std::string shown = form.escapeHtml  ? line
+                              : form.csvFields ? CsvBare(line)
+                                               : ShownText(line);
+    out_.WriteLine(shown + std::string(end));
+  };
   std::string line1 = "Directory of: " + job_.RootSpec();
   if (!options_.txtExclude.empty()) line1 += " (Excluding " + options_.txtExclude + ")";
-  out_.WriteLine(std::string(form.line1Start) + text(line1) + std::string(form.line1End));
-  if (std::optional<std::string> range = job_.DateRangeText()) {
-    out_.WriteLine(text(*range) + std::string(form.line2End));
-  }
+  write(std::string(form.line1Start) + text(line1), form.line1End);
+  if (std::optional<std::string> range = job_.DateRangeText()) write(text(*range), form.line2End);
   std::string line3 = job_.JobTimeText();
   line3 += form.gap;
   std::string line4;
@@ -103,7 +111,7 @@ void ExportWriter::WriteHeadingLines(const HeadingForm& form) {
     line3 += "Sorted by " + job_.SortFieldCaption();
     line4 = job_.FilesOptionsText(form.gap);
   }
-  out_.WriteLine(line3 + std::string(form.line3End));
+  write(line3, form.line3End);
   // The disk label, at the end of line 4, is the only text there that is not
   // our own.
   const std::string labelPart = "Disk Label: " + job_.DiskLabel();
@@ -111,13 +119,13 @@ void ExportWriter::WriteHeadingLines(const HeadingForm& form) {
     line4.resize(line4.size() - job_.DiskLabel().size());
     line4 += HtmlText(job_.DiskLabel());
   }
-  out_.WriteLine(line4 + std::string(form.line4End));
+  write(line4, form.line4End);
   if (form.csvColumnsLine) {
     out_.WriteLine();
     out_.WriteLine("Directory,Files,Bytes");
   }
   if (std::optional<std::string> header = job_.PageHeaderText()) {
-    out_.WriteLine(text(*header) + std::string(form.line5End));
+    write(text(*header), form.line5End);
   }
   if (!form.escapeHtml) out_.WriteLine();
 }

@@ -66,6 +66,8 @@ class ExportWriter {
     std::string_view line4End = {};
     std::string_view line5End = {};
     bool escapeHtml = false;
+    // Each line one comma-delimited field, quoted as the rows' fields are.
+    bool csvFields = false;
     bool csvColumnsLine = false;  // "Directory,Files,Bytes" after the options line
   };
   void WriteHeadingLines(const HeadingForm& form);

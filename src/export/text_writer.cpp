@@ -4,6 +4,7 @@
 #include "details/column_text.h"
 #include "details/size_text.h"
 #include "export/export_writer.h"
+#include "platform/control_chars.h"
 #include "platform/file_system.h"
 #include "platform/folder_path.h"
 #include "search/string_collection.h"
@@ -18,18 +19,19 @@ class TextWriter : public ExportWriter {
   void HeadingBlock() override { WriteHeadingLines({.gap = kTextGap}); }
 
   void DirectoryHeading(const std::string& folderText, bool /*deferred*/) override {
+    const std::string shown = ShownText(folderText);
     if (!options_.chkDirOnly) {
       out_.WriteLine();
-      out_.WriteLine(folderText);
+      out_.WriteLine(shown);
       return;
     }
     if (!options_.chkTree) {
-      out_.Write(utf8::PadRight(folderText, 60));
-    } else if (IsRootPath(folderText)) {
-      out_.Write(utf8::PadRight(folderText, 50));
+      out_.Write(utf8::PadRight(shown, 60));
+    } else if (IsRootPath(shown)) {
+      out_.Write(utf8::PadRight(shown, 50));
     } else {
-      out_.Write(utf8::PadRight(TStringCollection::RepeatChar(' ', 3 * job_.TreeDepth(folderText)) +
-                                    std::string(LastComponent(folderText)),
+      out_.Write(utf8::PadRight(TStringCollection::RepeatChar(' ', 3 * job_.TreeDepth(shown)) +
+                                    std::string(LastComponent(shown)),
                                 50));
     }
   }

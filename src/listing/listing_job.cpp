@@ -5,6 +5,7 @@
 #include "listing/folder_selection.h"
 #include "listing/listing_session.h"
 #include "platform/clock.h"
+#include "platform/control_chars.h"
 #include "platform/date_format.h"
 #include "platform/file_time.h"
 #include "platform/folder_path.h"
@@ -67,7 +68,8 @@ void ListingJob::ResetTotals(ListingSession& session) {
 }
 
 void ListingJob::ShowProcessingRoot() {
-  host_.SetStatus(0, " Processing directory " + rootPath_);
+  // Folder names reach the status bar, and a terminal, as shown.
+  host_.SetStatus(0, " Processing directory " + ShownText(rootPath_));
   host_.SetStatus(1, " Cancel");
 }
 
@@ -81,7 +83,7 @@ void ListingJob::RunDirectoryLoop(
                      directoryList_);
   for (const std::string& entry : directoryList_) {
     if (host_.CancelRequested()) break;
-    host_.SetStatus(0, " Processing directory " + entry);
+    host_.SetStatus(0, " Processing directory " + ShownText(entry));
     host_.SetStatus(1, " Cancel");
     perDirectory(EnsureTrailingBackslash(entry));
   }

@@ -57,7 +57,7 @@ class ListingJob {
   void ResetTotals(ListingSession& session);
 
   // " Processing directory " + the root path in the first panel, " Cancel" in
-  // the second.
+  // the second. Folder names in these texts show "?" for control characters.
   void ShowProcessingRoot();
 
   // The directory loop. With subdirectories: builds the DirectoryList, then
@@ -82,7 +82,8 @@ class ListingJob {
   // minus the "/" of RootSpec. The listed folder itself has depth 0.
   int TreeDepth(std::string_view folderText) const;
 
-  // Heading pieces.
+  // Heading pieces, with the names and typed texts in them as they are: each
+  // output shows their control characters in its own way.
   // "Directory of: " + RootSpec [+ " (Excluding " + exclude box + ")"].
   std::string DirectoryOfText() const;
   // "Files dated from " + lower + " to " + upper in DateOnlyFormat; nullopt

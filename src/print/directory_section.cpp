@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "details/column_text.h"
 #include "details/detail_text.h"
 #include "details/size_text.h"
 #include "listing/file_entry.h"
 #include "listing/listing_session.h"
+#include "platform/control_chars.h"
 #include "platform/file_system.h"
 #include "platform/folder_path.h"
 #include "preview/page_canvas.h"
@@ -79,8 +81,11 @@ void PrintJob::ShadeBand(int y, int lineCount) {
   canvas.SetBrushStyle(BrushStyle::kClear);
 }
 
-void PrintJob::PrintDirectoryHeading(std::string_view text, bool deferred) {
+void PrintJob::PrintDirectoryHeading(std::string_view folderText, bool deferred) {
   const ListingOptions& o = Options();
+  // Measured, fitted and drawn as shown.
+  const std::string shown = ShownText(folderText);
+  const std::string_view text = shown;
   const PageMetrics& m = metrics_;
   // The Cancel panel may have ended the document while the search ran.
   if (!printer_.Printing()) return;
@@ -130,14 +135,22 @@ void PrintJob::DrawEntry(const FileEntry& entry) {
   const ListingOptions& o = Options();
   const PageMetrics& m = metrics_;
   const Locale& locale = *services_.locale;
+  EntryValues values;
+  values.shortName = entry.ShortName;
+  values.longName = entry.LongName;
+  values.typeName = entry.TypeName;
+  values.dateText = entry.DateText;
+  values.attrText = entry.AttrText;
+  values.size = entry.Size;
   int& x = state_.CurrentX;
   if (o.chkShortName) {
-    DrawText(x, state_.CurrentY, entry.ShortName);
+    DrawText(x, state_.CurrentY, PrintColumnText(Column::kShortName, values, locale));
     x += m.ShortNameColumnWidth + m.ColumnGap;
   }
   if (o.chkLongName) {
     const WidthOf widthOf = CanvasWidths();
-    TwoLines lines = SplitToWidth(entry.LongName, longNameWidth_, widthOf, true);
+    const std::string longName = PrintColumnText(Column::kLongName, values, locale);
+    TwoLines lines = SplitToWidth(longName, longNameWidth_, widthOf, true);
     DrawText(x, state_.CurrentY, lines.first);
     if (lines.wrapped) {
       state_.CurrentY += m.LineHeight;
@@ -146,7 +159,7 @@ void PrintJob::DrawEntry(const FileEntry& entry) {
     x += longNameWidth_ + m.ColumnGap;
   }
   if (o.chkFileType) {
-    DrawText(x, state_.CurrentY, entry.TypeName);
+    DrawText(x, state_.CurrentY, PrintColumnText(Column::kFileType, values, locale));
     x += m.TypeColumnWidth + m.ColumnGap;
   }
   if (o.chkFileSize) {
@@ -155,10 +168,12 @@ void PrintJob::DrawEntry(const FileEntry& entry) {
     x += m.SizeColumnWidth + m.ColumnGap;
   }
   if (o.chkFileDate) {
-    DrawText(x, state_.CurrentY, entry.DateText);
+    DrawText(x, state_.CurrentY, PrintColumnText(Column::kDateTime, values, locale));
     x += m.DateColumnWidth + m.ColumnGap;
   }
-  if (o.chkFileAttr) DrawText(x, state_.CurrentY, entry.AttrText);
+  if (o.chkFileAttr) {
+    DrawText(x, state_.CurrentY, PrintColumnText(Column::kAttributes, values, locale));
+  }
 }
 
 void PrintJob::DrawDetails(const std::string& folder, const FileEntry& entry) {
@@ -176,7 +191,7 @@ void PrintJob::DrawDetails(const std::string& folder, const FileEntry& entry) {
   for (const ShownDetail& detail : details) {
     state_.CurrentY += metrics_.LineHeight;
     if (state_.CurrentY >= metrics_.BottomLimit) BreakPage();
-    DrawText(metrics_.DetailX, state_.CurrentY, detail.text);
+    DrawText(metrics_.DetailX, state_.CurrentY, PrintDetailText(detail));
   }
 }
 
@@ -186,7 +201,9 @@ std::string PrintJob::FitTypeName(const std::string& typeName) {
   TPageMetaFileCanvas& canvas = Canvas();
   const bool bold = canvas.FontBold();
   canvas.SetFontBold(false);
-  std::string fitted(FitToWidth(typeName, metrics_.TypeColumnWidth, CanvasWidths()));
+  // Fitted as shown, so that the width is that of what is drawn.
+  const std::string shown = ShownText(typeName);
+  std::string fitted(FitToWidth(shown, metrics_.TypeColumnWidth, CanvasWidths()));
   canvas.SetFontBold(bold);
   return fitted;
 }

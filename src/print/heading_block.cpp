@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/control_chars.h"
 #include "preview/page_canvas.h"
 #include "print/print_job.h"
 #include "print/text_fit.h"
@@ -24,7 +25,10 @@ void PrintJob::PrintHeadingBlock() {
   SetBold(true);
   const WidthOf widthOf = CanvasWidths();
 
-  const std::string folderLine = "Directory of " + listing_.RootSpec();
+  // The folder, the masks, the typed dates, the disk label and the page
+  // header are shown with "?" for each control character, before the folder
+  // line is measured.
+  const std::string folderLine = ShownText("Directory of " + listing_.RootSpec());
   TwoLines folder = SplitToWidth(folderLine, m.TextAreaWidth, widthOf, false);
   DrawText(state_.CurrentX, state_.CurrentY, folder.first);
   if (folder.wrapped) {
@@ -33,11 +37,11 @@ void PrintJob::PrintHeadingBlock() {
   }
   if (!o.txtExclude.empty()) {
     state_.CurrentY += m.LineHeight;
-    DrawText(m.TextLeft, state_.CurrentY, "(Excluding " + o.txtExclude + ")");
+    DrawText(m.TextLeft, state_.CurrentY, ShownText("(Excluding " + o.txtExclude + ")"));
   }
   state_.CurrentY += m.LineHeight;
   if (std::optional<std::string> range = listing_.DateRangeText()) {
-    DrawText(m.TextLeft, state_.CurrentY, *range);
+    DrawText(m.TextLeft, state_.CurrentY, ShownText(*range));
     state_.CurrentY += m.LineHeight;
   }
   std::string pageLine = "Page " + std::to_string(state_.PageNumber);
@@ -50,10 +54,10 @@ void PrintJob::PrintHeadingBlock() {
   }
   DrawText(m.TextLeft, state_.CurrentY, pageLine);
   state_.CurrentY += m.LineHeight;
-  DrawText(m.TextLeft, state_.CurrentY, listing_.FilesOptionsText(kFiveBlanks));
+  DrawText(m.TextLeft, state_.CurrentY, ShownText(listing_.FilesOptionsText(kFiveBlanks)));
   if (std::optional<std::string> header = listing_.PageHeaderText()) {
     state_.CurrentY += m.LineHeight;
-    DrawText(m.TextLeft, state_.CurrentY, *header);
+    DrawText(m.TextLeft, state_.CurrentY, ShownText(*header));
   }
   state_.CurrentY += 2 * m.LineHeight;
   SetBold(false);

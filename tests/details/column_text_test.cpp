@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/fake_locale.h"
 
 namespace tabulon {
@@ -184,8 +187,10 @@ TEST(CsvBare, QuotedOnlyWhenItMustBe) {
       {"/data/Sub", "/data/Sub"},
       {"/data/a,b", "\"/data/a,b\""},
       {"say \"x\"", "\"say \"\"x\"\"\""},
-      {"two\nlines", "\"two\nlines\""},
-      {"cr\rhere", "\"cr\rhere\""},
+      // A line break shows as "?", so it needs no quoting any more.
+      {"two\nlines", "two?lines"},
+      {"cr\rhere", "cr?here"},
+      {"a,b\r\nc", "\"a,b??c\""},
   };
   for (const Case& c : cases) EXPECT_EQ(CsvBare(c.text), c.expected) << c.text;
 }
@@ -254,6 +259,130 @@ TEST(HtmlColumns, MarkupInNamesIsEscapedAndAddressesEncoded) {
 TEST(HtmlDetailRow, IndentedAndEscaped) {
   EXPECT_EQ(HtmlDetailRow({DetailKind::kMp3, "AC/DC - <Live> - 3:25", ""}),
             "<TR><TD COLSPAN=6>&nbsp;&nbsp;&nbsp;&nbsp;AC/DC - &lt;Live&gt; - 3:25</TD></TR>");
+}
+
+// Control characters.
+
+std::string Hex2(unsigned char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return {kHex[c >> 4], kHex[c & 15]};
+}
+
+// Each C0 control and DEL in a name, a folder and a type name: "?" on
+// paper, in plain text and in comma-delimited files, where padding and
+// cutting count it as one character; its control picture in HTML, and its
+// exact byte in the link address.
+TEST(ControlCharacters, EveryC0AndDelInNamesInEveryOutput) {
+  FakeLocale locale;
+  const ShownColumns names{true, true, true, false, false, false};  // long name: 79
+  const ShownColumns nameOnly{false, true, false, false, false, false};
+  std::vector<unsigned char> codes;
+  for (unsigned char c = 0; c < 0x20; ++c) codes.push_back(c);
+  codes.push_back(0x7F);
+  for (unsigned char code : codes) {
+    SCOPED_TRACE(static_cast<int>(code));
+    const char c = static_cast<char>(code);
+    const std::string name = std::string("a") + c + "b.txt";
+    const std::string type = std::string("T") + c + "ype";
+    const std::string folder = std::string("/d") + c + "/";
+    EntryValues v = Report();
+    v.shortName = name;
+    v.longName = name;
+    v.typeName = type;
+
+    EXPECT_EQ(PrintColumnText(Column::kShortName, v, locale), "a?b.txt");
+    EXPECT_EQ(PrintColumnText(Column::kLongName, v, locale), "a?b.txt");
+    EXPECT_EQ(PrintColumnText(Column::kFileType, v, locale), "T?ype");
+    EXPECT_EQ(PlainTextColumns(v, names, locale), "a?b.txt" + std::string(8, ' ') + "a?b.txt" +
+                                                      std::string(72, ' ') + "T?ype" +
+                                                      std::string(20, ' '));
+    EXPECT_EQ(CsvEntryRow(v, names, folder, CsvPathOption::kSeparate, {}),
+              R"("/d?","a?b.txt","a?b.txt","T?ype",)");
+    EXPECT_EQ(CsvEntryRow(v, nameOnly, folder, CsvPathOption::kCombined, {}), R"("/d?/a?b.txt",)");
+    const std::string picture = code == 0x7F ? "&#x2421;" : "&#x24" + Hex2(code) + ";";
+    EXPECT_EQ(HtmlColumns(v, nameOnly, folder, locale),
+              "<TD WIDTH=\"100%\"><A HREF=\"/d%" + Hex2(code) + "/a%" + Hex2(code) + "b.txt\">a" +
+                  picture + "b.txt</A></TD>");
+    EXPECT_EQ(HtmlText(type), "T" + picture + "ype");
+  }
+}
+
+TEST(ControlCharacters, C1ControlsShowAsOneCharacterToo) {
+  FakeLocale locale;
+  EntryValues v = Report();
+  v.longName =
+      "csi\xC2\x9B"
+      "2J.txt";  // U+009B, the one-character CSI
+  const ShownColumns nameOnly{false, true, false, false, false, false};
+  EXPECT_EQ(PrintColumnText(Column::kLongName, v, locale), "csi?2J.txt");
+  EXPECT_EQ(PlainTextColumns(v, nameOnly, locale), "csi?2J.txt" + std::string(110, ' '));
+  EXPECT_EQ(CsvEntryRow(v, nameOnly, "/", CsvPathOption::kNone, {}), R"("csi?2J.txt",)");
+  EXPECT_EQ(HtmlColumns(v, nameOnly, "/", locale),
+            R"(<TD WIDTH="100%"><A HREF="/csi%C2%9B2J.txt">csi&#xFFFD;2J.txt</A></TD>)");
+}
+
+// A detail text read from a file with a line break in it: every output keeps
+// it on the entry's own line.
+TEST(ControlCharacters, ALineBreakInADetailCannotForgeALine) {
+  FakeLocale locale;
+  EntryValues v = Report();
+  v.longName = "x.mp3";
+  const ShownColumns nameOnly{false, true, false, false, false, false};
+  const ShownDetail forged{DetailKind::kMp3, "Ann\r\nfake.txt     1,000 - \x1B[2JTune - 3:07",
+                           CsvMp3Fields({"Ann\r\nfake.txt     1,000", "\x1B[2JTune", "3:07"})};
+  const std::vector<std::string> lines = PlainTextEntryLines(v, nameOnly, {forged}, locale);
+  EXPECT_EQ(lines, (std::vector<std::string>{"x.mp3" + std::string(115, ' '),
+                                             "  Ann??fake.txt     1,000 - ?[2JTune - 3:07"}));
+  EXPECT_EQ(PrintDetailText(forged), "Ann??fake.txt     1,000 - ?[2JTune - 3:07");
+  EXPECT_EQ(CsvEntryRow(v, nameOnly, "/", CsvPathOption::kNone, {forged}),
+            R"("x.mp3","Ann??fake.txt     1,000","?[2JTune","3:07")");
+  EXPECT_EQ(HtmlDetailRow(forged),
+            "<TR><TD COLSPAN=6>&nbsp;&nbsp;&nbsp;&nbsp;Ann&#x240D;&#x240A;fake.txt     1,000 - "
+            "&#x241B;[2JTune - 3:07</TD></TR>");
+}
+
+// A cell read from a file that a spreadsheet would run as a formula gets an
+// apostrophe in front; other cells, and file names, stand as they are.
+TEST(CsvMetadata, FormulaCellsAreNeutralisedFileNamesAreNot) {
+  struct Case {
+    const char* text;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"=SUM(A1)", R"c("'=SUM(A1)")c"},
+      {"+1", R"("'+1")"},
+      {"-2", R"("'-2")"},
+      {"@cmd", R"("'@cmd")"},
+      {R"(=HYPERLINK("http://x","y"))", R"c("'=HYPERLINK(""http://x"",""y"")")c"},
+      {"a=b", R"("a=b")"},
+      {" =1", R"(" =1")"},
+      {"", R"("")"},
+      {"3:25", R"("3:25")"},
+      // Tab, carriage return and line feed show as "?": nothing to run.
+      {"\t=1", R"("?=1")"},
+      {"\r-1", R"("?-1")"},
+      {"\n@x", R"("?@x")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CsvMetadata(c.text), c.field) << c.text;
+
+  EXPECT_EQ(CsvVersionFields({"=Acme", "+Tool", "-1.0"}), R"("'=Acme","'+Tool","'-1.0")");
+  EXPECT_EQ(CsvMp3Fields({"@Ann", "-Tune-", "3:07"}), R"("'@Ann","'-Tune-","3:07")");
+  EXPECT_EQ(CsvOfficeFields({"=1+1", "Q3", "@Lee"}), R"("'=1+1","Q3","'@Lee")");
+  ImageDetailResult image;
+  image.sizeField = "-1x5";
+  image.resolutionField = "300 DPI";
+  EXPECT_EQ(CsvImageFields(image), R"("'-1x5","300 DPI")");
+
+  // File names are not altered beyond their control characters.
+  EntryValues v = Report();
+  const ShownColumns nameOnly{false, true, false, false, false, false};
+  for (const char* name : {"=SUM(A1).txt", "+plus.txt", "-dash.txt", "@at.txt"}) {
+    v.longName = name;
+    EXPECT_EQ(CsvEntryRow(v, nameOnly, "/", CsvPathOption::kNone, {}),
+              "\"" + std::string(name) + "\",");
+    EXPECT_EQ(CsvBare(name), name);
+  }
+  EXPECT_EQ(CsvEntryRow(v, nameOnly, "/=x/", CsvPathOption::kSeparate, {}), R"("/=x","@at.txt",)");
 }
 
 }  // namespace

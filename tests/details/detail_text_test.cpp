@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "details/column_text.h"
 #include "support/fake_detail_sources.h"
 #include "support/fake_locale.h"
 
@@ -216,6 +220,68 @@ TEST(EntryDetails, OrderOptionsAndTheTwoVersionLists) {
   EXPECT_EQ(details[0].text, "Acme - Driver - 2.0");
   EXPECT_EQ(details[0].csvFields, "\"Acme\",\"Driver\",\"2.0\"");
   EXPECT_EQ(fakes.version.AskedPaths().back(), "/d/x.sys");
+}
+
+// Each C0 control and DEL in every text a reader finds in a file: the
+// detail line shows "?" in print and plain text, the control picture in
+// HTML, "?" in the comma-delimited fields; an EXIF date carries none into
+// the listing, whether it stands between the numbers or in one of them.
+TEST(EntryDetails, ControlCharactersInEveryKindOfFileText) {
+  FakeLocale locale;
+  const DetailOptions all{true, true, true, true, false};
+  std::vector<unsigned char> codes;
+  for (unsigned char c = 0; c < 0x20; ++c) codes.push_back(c);
+  codes.push_back(0x7F);
+  for (unsigned char code : codes) {
+    SCOPED_TRACE(static_cast<int>(code));
+    const std::string c(1, static_cast<char>(code));
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::string picture =
+        code == 0x7F ? "&#x2421;" : std::string("&#x24") + kHex[code >> 4] + kHex[code & 15] + ";";
+    FakeDetailSources fakes;
+    fakes.version.Set("/d/x.exe", {"A" + c, "D" + c + "d", "1" + c});
+    fakes.mp3.Set("/d/s.mp3", {"Ar" + c, "T" + c, "1:00"});
+    fakes.office.Set("/d/b.doc", {"T" + c, "S" + c, "Au" + c});
+    // The date between the numbers, and in place of a digit.
+    ImageParams between = Exif("", 2.8, 0.008), inDigit = between;
+    between.exifDateTime = "2003:12:31" + c + "15:05:00";
+    inDigit.exifDateTime = "2003:12:3" + c + " 15:05:00";
+    fakes.image.Set("/d/p.jpg", between);
+    fakes.image.Set("/d/q.jpg", inDigit);
+    const struct {
+      const char* name;
+      const char* shown;  // print and plain text
+      const char* fields;
+      std::string html;
+    } cases[] = {
+        {"x.exe", "A? - D?d - 1?", R"("A?","D?d","1?")",
+         "A" + picture + " - D" + picture + "d - 1" + picture},
+        {"s.mp3", "Ar? - T? - 1:00", R"("Ar?","T?","1:00")",
+         "Ar" + picture + " - T" + picture + " - 1:00"},
+        {"b.doc", "T? - S? - Au?", R"("T?","S?","Au?")",
+         "T" + picture + " - S" + picture + " - Au" + picture},
+        {"p.jpg", "Size: 640x480; DPI: 72; Date: 12/31/2003 3:05:00pm; Exposure: F2.8  1/125",
+         R"("640x480","72 DPI","12/31/2003 3:05:00pm","F2.8  1/125")",
+         "Size: 640x480; DPI: 72; Date: 12/31/2003 3:05:00pm; Exposure: F2.8  1/125"},
+        {"q.jpg", "Size: 640x480; DPI: 72", R"("640x480","72 DPI","","F2.8  1/125")",
+         "Size: 640x480; DPI: 72"},
+    };
+    for (const auto& k : cases) {
+      SCOPED_TRACE(k.name);
+      const std::vector<ShownDetail> details =
+          EntryDetails(k.name, std::string("/d/") + k.name, all, fakes.Sources(), locale);
+      ASSERT_EQ(details.size(), 1u);
+      EXPECT_EQ(PrintDetailText(details[0]), k.shown);
+      std::vector<std::string> lines{""};
+      AppendPlainTextDetail(lines, details[0]);
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines[1],
+                details[0].kind == DetailKind::kImage ? k.shown : "  " + std::string(k.shown));
+      EXPECT_EQ(details[0].csvFields, k.fields);
+      EXPECT_EQ(HtmlDetailRow(details[0]),
+                "<TR><TD COLSPAN=6>&nbsp;&nbsp;&nbsp;&nbsp;" + k.html + "</TD></TR>");
+    }
+  }
 }
 
 }  // namespace

@@ -268,6 +268,47 @@ TEST_F(ExportJobTest, DelimitedWithHeaders) {
                                                      "Total bytes:,3500"}));
 }
 
+// Each heading line is one field: quoted, with its quotes doubled, when it
+// holds a comma or a double quote, so a spreadsheet keeps it in one cell;
+// the other heading lines stay as they are. A line break in a heading text
+// shows as "?" and needs no quoting.
+TEST_F(ExportJobTest, DelimitedHeadingLinesAreQuotedFieldsWhenTheyMustBe) {
+  const std::string folder = tree_.Path("R,D \"x\"");
+  const std::string quotedFolder = tree_.Path("R,D \"\"x\"\"");
+  tree_.AddFileOfSize("R,D \"x\"/a.txt", 1);
+  tree_.SetTimes("R,D \"x\"/a.txt", kStamp, kStamp);
+  volumes_.Add(tree_.Root(), DriveType::Removable, "BACK,UP");
+  options_.txtExclude = "*.bak;*.\"x\"";
+  options_.chkDateRange = true;
+  options_.txtFromDate = "12/01/2003";
+  options_.txtToDate = "12/31/2003";
+  options_.chkPageHeader = true;
+  options_.txtPageHeader = "Q3, \"final\"";
+  options_.chkInclSub = false;
+  ListingSession session(*fileSystem_, timeZone_, locale_, shell_);
+  ExportJob job(session, services_, details_, host_);
+  const std::string row = "\"a.txt\",1,\"12/31/2003\",\"3:05pm\",\"\",";
+  job.Run(options_, folder, OutPath(), ExportFormat::kDelimited);
+  EXPECT_EQ(
+      ReadFile(OutPath()),
+      Lines({"\"Directory of: " + quotedFolder + "/*.* (Excluding *.bak;*.\"\"x\"\")\"",
+             "Files dated from 12/01/2003 to 12/31/2003", kDate + "      Sorted by Long Name",
+             "\"Date: Modified      Disk Label: BACK,UP\"", "\"Q3, \"\"final\"\"\"", "", "",
+             "\"" + quotedFolder + "\"", row, "", "1,1", "", "Total files:,1", "Total bytes:,1"}));
+
+  // Directories only: the options line is quoted, the column captions are
+  // three fields as before.
+  options_.chkDirOnly = true;
+  options_.txtPageHeader = "two\r\nlines";
+  job.Run(options_, folder, OutPath(), ExportFormat::kDelimited);
+  EXPECT_EQ(ReadFile(OutPath()),
+            Lines({"\"Directory of: " + quotedFolder + "/*.* (Excluding *.bak;*.\"\"x\"\")\"",
+                   "Files dated from 12/01/2003 to 12/31/2003", kDate + "      Directories only",
+                   "\"" + std::string(12, ' ') + "Disk Label: BACK,UP\"", "",
+                   "Directory,Files,Bytes", "two??lines", "", "\"" + quotedFolder + "\",1,1", "",
+                   "Total files:,1", "Total bytes:,1"}));
+}
+
 TEST_F(ExportJobTest, DelimitedDirectoriesOnlyIsTheSameWithTree) {
   AddFile("data/a.txt", 500);
   AddFile("data/R,D/b.txt", 4294967297ull);
