@@ -25,8 +25,9 @@ DateBox::DateBox(const Locale& locale, QWidget* parent) : QLineEdit(parent), loc
   separator_ = QString::fromStdString(locale.DateSeparator());
   if (separator_.size() != 1) separator_ = QStringLiteral("/");
   const QString sep = QLatin1Char('\\') + separator_;
-  setInputMask(order_ == 'Y' ? QStringLiteral("0000%100%100; ").arg(sep)
-                             : QStringLiteral("00%100%10000; ").arg(sep));
+  const QString two = QStringLiteral("00"), four = QStringLiteral("0000");
+  setInputMask((order_ == 'Y' ? four + sep + two + sep + two : two + sep + two + sep + four) +
+               QStringLiteral("; "));
   QAction* calendar = addAction(DrawPicture(Picture::kCalendar), QLineEdit::TrailingPosition);
   calendar->setToolTip(QStringLiteral("Choose a date"));
   connect(calendar, &QAction::triggered, this, &DateBox::ShowCalendar);

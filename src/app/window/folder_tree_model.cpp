@@ -175,7 +175,14 @@ bool FolderTreeModel::InPlace(int place, QModelIndex source) const {
     if (source.row() == root.row() && source.internalPointer() == root.internalPointer()) {
       return true;
     }
-    source = source.parent();
+    // A folder whose parent the filter has just hidden can still hand out
+    // an index for that parent; it no longer leads back to the folder.
+    const QModelIndex parent = source.parent();
+    if (parent.isValid() && source.model()->index(source.row(), 0, parent).internalPointer() !=
+                                source.internalPointer()) {
+      return false;
+    }
+    source = parent;
   }
   return false;
 }
@@ -227,7 +234,7 @@ QString FolderTreeModel::CaptionOf(const QModelIndex& index) const {
   return data(index, Qt::DisplayRole).toString();
 }
 
-QModelIndex FolderTreeModel::IndexOfPath(const QString& path) {
+int FolderTreeModel::PlaceOf(const QString& path) const {
   int best = -1;
   qsizetype bestLength = -1;
   for (std::size_t i = 0; i < places_.size(); ++i) {
@@ -237,6 +244,25 @@ QModelIndex FolderTreeModel::IndexOfPath(const QString& path) {
       bestLength = folder.size();
     }
   }
+  return best;
+}
+
+QString FolderTreeModel::ShownFolder(const QString& path) const {
+  const int place = PlaceOf(path);
+  if (showHidden_ || place < 0) return path;
+  const QString& root = places_[static_cast<std::size_t>(place)].path;
+  QString shown = root;
+  const QString rest = path.mid(root.size());
+  for (const QString& part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    if (part.startsWith(QLatin1Char('.'))) break;
+    if (!shown.endsWith(QLatin1Char('/'))) shown += QLatin1Char('/');
+    shown += part;
+  }
+  return shown;
+}
+
+QModelIndex FolderTreeModel::IndexOfPath(const QString& path) {
+  const int best = PlaceOf(path);
   if (best < 0) return {};
   const QModelIndex source = sources_[static_cast<std::size_t>(best)]->index(path);
   if (!source.isValid()) return {};

@@ -41,6 +41,9 @@ class FolderTreeModel : public QAbstractItemModel {
   // closely (Home before File System). Invalid when no node shows it (it does
   // not exist, or a hidden folder is on its way while hidden ones are off).
   QModelIndex IndexOfPath(const QString& path);
+  // The folder itself, or while hidden folders are left out, the folder
+  // above its first hidden part.
+  QString ShownFolder(const QString& path) const;
 
   // Hidden folders (names starting with ".") shown or not; applied at once.
   void SetShowHidden(bool show);
@@ -71,6 +74,8 @@ class FolderTreeModel : public QAbstractItemModel {
   QModelIndex SourceOf(const QModelIndex& index) const;
   const Node* NodeOf(const QModelIndex& index) const;
   bool InPlace(int place, QModelIndex source) const;
+  // The place whose folder holds the path most closely; -1 for none.
+  int PlaceOf(const QString& path) const;
   void Prune();
 
   std::vector<Place> places_;

@@ -564,7 +564,8 @@ void TfrmMain::chkHiddenClick() {
   dirModel_->SetShowHidden(chkHidden->isChecked());
   // A hidden folder that was selected is gone from the tree: the nearest
   // folder above it takes its place.
-  if (!selectedFolder_.isEmpty() && !Dir1->currentIndex().isValid()) {
+  if (!selectedFolder_.isEmpty() && (!Dir1->currentIndex().isValid() ||
+                                     dirModel_->ShownFolder(selectedFolder_) != selectedFolder_)) {
     SelectFolder(selectedFolder_);
   }
   RefreshFileList();
@@ -624,7 +625,7 @@ QString TfrmMain::SelectedFolder() const {
 }
 
 void TfrmMain::SelectFolder(const QString& path) {
-  QString folder = path;
+  QString folder = dirModel_->ShownFolder(path);
   QModelIndex index;
   while (!folder.isEmpty()) {
     index = dirModel_->IndexOfPath(folder);

@@ -33,7 +33,12 @@ class WindowJobHost : public JobHost {
   // over many small files is not slowed down by the event loop.
   void ProcessEvents() override;
   bool CancelRequested() const override { return cancelRequested_; }
-  void SetCancelRequested(bool value) override { cancelRequested_ = value; }
+  // A job clears the flag when it starts; its first chance to let events
+  // through is then taken whatever the previous job did last.
+  void SetCancelRequested(bool value) override {
+    cancelRequested_ = value;
+    if (!value) lastEvents_ = {};
+  }
 
  private:
   StatusSink status_;
