@@ -118,6 +118,7 @@ TfrmMain& WindowTest::OpenWindow(std::optional<std::string> argument) {
   window_ = std::make_unique<TfrmMain>(services_, std::move(argument));
   window_->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  EXPECT_TRUE(WaitFor([this] { return window_->BrowsingStarted(); }));
   window_->activateWindow();
   EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   return *window_;

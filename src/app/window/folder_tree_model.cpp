@@ -93,7 +93,7 @@ void FolderTreeModel::CreateSources() {
     auto* source = new QFileSystemModel(this);
     source->setReadOnly(true);
     source->setFilter(FolderFilter(showHidden_));
-    source->setRootPath(places_[i].path);
+    if (started_) source->setRootPath(places_[i].path);
     sources_.push_back(source);
     placeNodes_[i]->source = source->index(places_[i].path);
     Connect(static_cast<int>(i));
@@ -278,6 +278,12 @@ void FolderTreeModel::SetShowHidden(bool show) {
     // shows the change at once.
     source->sort(0, Qt::AscendingOrder);
   }
+}
+
+void FolderTreeModel::Start() {
+  if (started_) return;
+  started_ = true;
+  for (std::size_t i = 0; i < places_.size(); ++i) sources_[i]->setRootPath(places_[i].path);
 }
 
 void FolderTreeModel::Reload() {

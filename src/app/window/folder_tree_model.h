@@ -48,6 +48,11 @@ class FolderTreeModel : public QAbstractItemModel {
   // Hidden folders (names starting with ".") shown or not; applied at once.
   void SetShowHidden(bool show);
   bool ShowHidden() const { return showHidden_; }
+  // Starts reading folders from disk (and following their changes); until
+  // then the places show no folders. The window starts it once it has been
+  // painted, so that a large home folder does not hold up its first paint.
+  void Start();
+  bool Started() const { return started_; }
   // Reads every folder again from disk.
   void Reload();
 
@@ -85,6 +90,7 @@ class FolderTreeModel : public QAbstractItemModel {
   // sources); made as the view asks for them.
   mutable std::unordered_map<const void*, std::unique_ptr<Node>> nodes_;
   bool showHidden_ = true;
+  bool started_ = false;
 
   // Source indexes of this model's persistent indexes across a layout change.
   QModelIndexList layoutProxies_;

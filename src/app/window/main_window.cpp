@@ -123,10 +123,40 @@ TfrmMain::TfrmMain(const WindowServices& services, std::optional<std::string> st
 
   std::error_code error;
   const std::string current = std::filesystem::current_path(error).string();
-  SelectFolder(PathText(ChooseStartingFolder(startArgument, chkHidden->isChecked(),
-                                             *services_.services.fileSystem,
-                                             PathBytes(QDir::homePath()), current)));
+  startFolder_ = PathText(ChooseStartingFolder(startArgument, chkHidden->isChecked(),
+                                               *services_.services.fileSystem,
+                                               PathBytes(QDir::homePath()), current));
   SizeToDesign();
+}
+
+bool TfrmMain::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && !paintSeen_) {
+    paintSeen_ = true;
+    QTimer::singleShot(0, this, &TfrmMain::StartBrowsing);
+  }
+  return QMainWindow::event(event);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Dir1 || watched == Dir1->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+        keepSelectionInView_ = false;
+        break;
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::StartBrowsing() {
+  if (browsingStarted_) return;
+  browsingStarted_ = true;
+  dirModel_->Start();
+  SelectFolder(startFolder_);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -434,6 +464,22 @@ void TfrmMain::ConnectHandlers() {
   connect(mnuHelpProblem, &QAction::triggered, this, &TfrmMain::mnuHelpProblemClick);
   connect(mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
 
+  scrollToSelection_ = new QTimer(this);
+  scrollToSelection_->setSingleShot(true);
+  scrollToSelection_->setInterval(0);
+  connect(scrollToSelection_, &QTimer::timeout, this, [this] {
+    if (keepSelectionInView_ && Dir1->currentIndex().isValid()) {
+      Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
+    }
+  });
+  const auto keepInView = [this] {
+    if (keepSelectionInView_) scrollToSelection_->start();
+  };
+  connect(dirModel_, &QAbstractItemModel::rowsInserted, this, keepInView);
+  connect(dirModel_, &QAbstractItemModel::layoutChanged, this, keepInView);
+  Dir1->installEventFilter(this);
+  Dir1->viewport()->installEventFilter(this);
+
   escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape_->setContext(Qt::WindowShortcut);
   escape_->setEnabled(false);
@@ -633,11 +679,12 @@ void TfrmMain::SelectFolder(const QString& path) {
     folder = ParentFolder(folder);
   }
   if (!index.isValid()) index = dirModel_->TopIndex();
+  const bool changed = Dir1->currentIndex() != index;
   Dir1->setCurrentIndex(index);
   Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
-  // The current folder may not have changed (Refresh), and File1 follows
-  // the selection either way.
-  if (dirModel_->PathOf(index) == listedFolder_) RefreshFileList();
+  keepSelectionInView_ = true;
+  // The same node again (Refresh): File1 is read again all the same.
+  if (!changed) Dir1Change();
 }
 
 QStringList TfrmMain::FileNames() const {
@@ -674,7 +721,6 @@ void TfrmMain::mnuRefreshClick() {
   } else {
     SelectFolder(selected);
   }
-  RefreshFileList();
 }
 
 // ---------------------------------------------------------------------------

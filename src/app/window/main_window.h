@@ -23,6 +23,7 @@ class QListView;
 class QPushButton;
 class QShortcut;
 class QStringListModel;
+class QTimer;
 class QTreeView;
 
 namespace tabulon {
@@ -110,6 +111,9 @@ class TfrmMain : public QMainWindow {
   // The names File1 shows.
   QStringList FileNames() const;
 
+  // The folder tree and the file list are filled once the window has been
+  // painted for the first time.
+  bool BrowsingStarted() const { return browsingStarted_; }
   bool JobRunning() const { return jobRunning_; }
   const DateFormats& Formats() const { return formats_; }
   TPreviewPrinter& Preview1();
@@ -142,10 +146,13 @@ class TfrmMain : public QMainWindow {
   bool FormClose();
 
  protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
+  void StartBrowsing();
   void BuildMenus();
   void BuildControls();
   void ConnectHandlers();
@@ -173,6 +180,13 @@ class TfrmMain : public QMainWindow {
   SaveDialogState saveDialog_;
   QString listedFolder_;    // the folder File1 shows
   QString selectedFolder_;  // the folder last chosen in Dir1
+  QString startFolder_;     // selected once the window has been painted
+  bool paintSeen_ = false;
+  // The tree keeps its selection in view while it fills, until the user
+  // takes over.
+  bool keepSelectionInView_ = false;
+  QTimer* scrollToSelection_ = nullptr;
+  bool browsingStarted_ = false;
   bool jobRunning_ = false;
   bool closeAfterJob_ = false;
   bool saved_ = false;
