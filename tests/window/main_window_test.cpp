@@ -315,6 +315,19 @@ TEST_F(MainWindowTest, RefreshKeepsTheSelectionAndReadsTheDiskAgain) {
   EXPECT_TRUE(w.Dir1->currentIndex().isValid());
 }
 
+// The tree follows the disk by itself: a folder made or removed by another
+// program shows or goes without a Refresh.
+TEST_F(MainWindowTest, TheTreeFollowsChangesOnDisk) {
+  tree_.AddFolder("home/Old");
+  OpenWindow();
+  const QString home = QString::fromStdString(Home());
+  ASSERT_TRUE(WaitFor([&] { return TreeChildren(home).contains("Old"); }));
+  tree_.AddFolder("home/New");
+  std::filesystem::remove(Home() + "/Old");
+  EXPECT_TRUE(WaitFor([&] { return TreeChildren(home) == QStringList{"New"}; }, 10000))
+      << TreeChildren(home).join(",").toStdString();
+}
+
 // A folder that is gone when it is chosen: the message, and the file list
 // keeps what it showed.
 TEST_F(MainWindowTest, VanishedFolderLeavesTheFileListUnchanged) {

@@ -234,14 +234,20 @@ TEST_F(WindowJobsTest, CancellingAPreview) {
   for (const Way& way : ways) {
     SCOPED_TRACE(way.what);
     bool cancelledInJob = false;
+    bool secondJobBlocked = false;
     QString cancelPanel;
     QTimer::singleShot(0, &w, [&] {
       cancelledInJob = w.JobRunning();
       cancelPanel = w.Status1->PanelText(1);
+      // No second job starts inside this one.
+      secondJobBlocked = !w.cmdExport->isEnabled() && !w.cmdPrint->isEnabled();
+      w.cmdPrintClick(w.cmdPrint);
+      w.cmdExportClick();
       way.cancel();
     });
     QTest::mouseClick(w.cmdPreview, Qt::LeftButton);
     EXPECT_TRUE(cancelledInJob);
+    EXPECT_TRUE(secondJobBlocked);
     EXPECT_EQ(cancelPanel, " Cancel");
     EXPECT_EQ(w.Status1->PanelText(0), " Preview canceled");
     EXPECT_EQ(w.Status1->PanelText(1), "");
@@ -251,6 +257,24 @@ TEST_F(WindowJobsTest, CancellingAPreview) {
     EXPECT_FALSE(w.JobRunning());
     EXPECT_TRUE(w.cmdPreview->isEnabled());
   }
+}
+
+// Print ends in the print dialog; a cancelled dialog prints nothing and
+// leaves the status bar clear.
+TEST_F(WindowJobsTest, PrintEndsInThePrintDialog) {
+  MakeData();
+  TfrmMain& w = OpenWindow(Data());
+  QStringList dialogs;
+  ModalAnswerer answerer([&](QDialog& dialog) {
+    dialogs.append(QString::fromLatin1(dialog.metaObject()->className()));
+    dialog.reject();
+  });
+  QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+  EXPECT_EQ(dialogs, QStringList{"QPrintDialog"});
+  EXPECT_TRUE(AnyPageText(w.Preview1(), "Total:"));
+  EXPECT_EQ(w.Status1->PanelText(0), "");
+  EXPECT_EQ(w.Status1->PanelText(1), "");
+  EXPECT_TRUE(shell_.OpenedPaths().empty());
 }
 
 // Closing the window during a job cancels the job, saves the options and
