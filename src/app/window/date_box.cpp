@@ -29,7 +29,8 @@ DateBox::DateBox(const Locale& locale, QWidget* parent) : QLineEdit(parent), loc
   setInputMask((order_ == 'Y' ? four + sep + two + sep + two : two + sep + two + sep + four) +
                QStringLiteral("; "));
   QAction* calendar = addAction(DrawPicture(Picture::kCalendar), QLineEdit::TrailingPosition);
-  calendar->setToolTip(QStringLiteral("Choose a date"));
+  calendar->setText(QStringLiteral("Choose a date"));
+  calendar->setToolTip(calendar->text());
   connect(calendar, &QAction::triggered, this, &DateBox::ShowCalendar);
   connect(this, &QLineEdit::editingFinished, this, &DateBox::CheckDate);
   connect(this, &QLineEdit::textChanged, this, [this] {

@@ -152,6 +152,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // A window shown minimized is not painted; it still gets its folders.
+  if (!browsingStarted_) QTimer::singleShot(500, this, &TfrmMain::StartBrowsing);
+}
+
 void TfrmMain::StartBrowsing() {
   if (browsingStarted_) return;
   browsingStarted_ = true;
