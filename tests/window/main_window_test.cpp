@@ -307,6 +307,7 @@ TEST_F(MainWindowTest, RefreshKeepsTheSelectionAndReadsTheDiskAgain) {
   tree_.AddFile("home/Projects/Deep/Deeper/two.txt", "x");
   tree_.AddFolder("home/Projects/Deep/Added");
   QTest::keyClick(&w, Qt::Key_F5);
+  ASSERT_TRUE(WaitFor([&] { return w.FileNames().size() == 2; }));
   EXPECT_EQ(w.SelectedFolder(), deeper);
   EXPECT_EQ(w.FileNames(), (QStringList{"one.txt", "two.txt"}));
   EXPECT_TRUE(WaitFor([&] {
@@ -369,6 +370,7 @@ TEST_F(MainWindowTest, TheTreeStartsAtComputerWithHomeAndTheFileSystem) {
 TEST_F(MainWindowTest, HelpContentsOpensTheHelpPageThroughTheShell) {
   TfrmMain& w = OpenWindow();
   QTest::keyClick(&w, Qt::Key_F1);
+  ASSERT_TRUE(WaitFor([&] { return !shell_.OpenedPaths().empty(); }));
   ASSERT_EQ(shell_.OpenedPaths().size(), 1u);
   EXPECT_EQ(QString::fromStdString(shell_.OpenedPaths()[0]), w.HelpPage());
   EXPECT_TRUE(w.HelpPage().endsWith("/share/doc/tabulon/help.html") ||

@@ -463,12 +463,17 @@ void TfrmMain::ConnectHandlers() {
   connect(cmdPreview, &QPushButton::clicked, this, [this] { cmdPrintClick(cmdPreview); });
   connect(cmdExport, &QPushButton::clicked, this, &TfrmMain::cmdExportClick);
   connect(cmdNotes, &QPushButton::clicked, this, &TfrmMain::cmdNotesClick);
-  connect(mnuRefresh, &QAction::triggered, this, &TfrmMain::mnuRefreshClick);
-  connect(mnuPrintSetup, &QAction::triggered, this, &TfrmMain::mnuPrintSetupClick);
-  connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-  connect(mnuContents, &QAction::triggered, this, &TfrmMain::mnuContentsClick);
-  connect(mnuHelpProblem, &QAction::triggered, this, &TfrmMain::mnuHelpProblemClick);
-  connect(mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
+  // Menu commands run once the menu has closed: one that opens a window
+  // does not keep whoever triggered it (a menu, a screen reader) waiting.
+  connect(mnuRefresh, &QAction::triggered, this, &TfrmMain::mnuRefreshClick, Qt::QueuedConnection);
+  connect(mnuPrintSetup, &QAction::triggered, this, &TfrmMain::mnuPrintSetupClick,
+          Qt::QueuedConnection);
+  connect(mnuExit, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
+  connect(mnuContents, &QAction::triggered, this, &TfrmMain::mnuContentsClick,
+          Qt::QueuedConnection);
+  connect(mnuHelpProblem, &QAction::triggered, this, &TfrmMain::mnuHelpProblemClick,
+          Qt::QueuedConnection);
+  connect(mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick, Qt::QueuedConnection);
 
   scrollToSelection_ = new QTimer(this);
   scrollToSelection_->setSingleShot(true);
