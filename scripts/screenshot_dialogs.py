@@ -101,6 +101,10 @@ def main():
         shoot("dialog-export-save")
         act(find(save, "push button", "Cancel"))
         wait_for("the save dialog to close", lambda: not dialogs())
+
+        # Last, as the pop-up closes only with a click outside it.
+        act(find(find(window, "text", "From"), "push button", "Choose a date"))
+        shoot("popup-calendar")
     finally:
         if app is not None:
             app.terminate()

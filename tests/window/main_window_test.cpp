@@ -133,6 +133,34 @@ TEST_F(MainWindowTest, CloseAndReopenRestoresEveryValue) {
   }
 }
 
+// The date boxes keep their text as typed and say when it is no date.
+TEST_F(MainWindowTest, DateBoxesKeepTheTextAndFlagWhatIsNoDate) {
+  TfrmMain& w = OpenWindow();
+  struct Case {
+    const char* typed;
+    const char* shown;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"", "  /  /    ", true},
+      {"12312003", "12/31/2003", true},
+      {"02302003", "02/30/2003", false},
+      {"12", "12/  /    ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w.txtFromDate->SetBoxText(QString());
+    w.txtFromDate->setFocus();
+    w.txtFromDate->home(false);
+    QTest::keyClicks(w.txtFromDate, QString::fromLatin1(c.typed));
+    emit w.txtFromDate->editingFinished();
+    EXPECT_EQ(w.txtFromDate->BoxText(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(w.ReadControls().txtFromDate, c.shown);
+    EXPECT_EQ(w.txtFromDate->IsEmptyOrValid(), c.valid);
+    EXPECT_EQ(w.txtFromDate->toolTip().isEmpty(), c.valid);
+  }
+}
+
 // The enabling rules, by clicks on the controls as a user makes them.
 TEST_F(MainWindowTest, EnablingRulesFollowClicks) {
   TfrmMain& w = OpenWindow();
