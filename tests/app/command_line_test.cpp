@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -58,15 +59,18 @@ class CommandLineTest : public ::testing::Test {
   }
 
   std::vector<std::string> Environment() const {
-    return {"SOURCE_DATE_EPOCH=" + std::to_string(kStamp),
-            "TZ=UTC",
-            "LC_ALL=en_US.UTF-8",
-            "XDG_CONFIG_HOME=" + tree_.Path("cfg"),
-            "HOME=" + tree_.Root(),
-            "QT_QPA_PLATFORM=offscreen",
-            "XDG_RUNTIME_DIR=" + tree_.Root(),
-            "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env = {"SOURCE_DATE_EPOCH=" + std::to_string(kStamp),
+                                    "TZ=UTC",
+                                    "LC_ALL=en_US.UTF-8",
+                                    "XDG_CONFIG_HOME=" + tree_.Path("cfg"),
+                                    "HOME=" + tree_.Root(),
+                                    "XDG_RUNTIME_DIR=" + tree_.Root(),
+                                    "PATH=/usr/bin:/bin"};
+    if (!noDisplay_) env.push_back("QT_QPA_PLATFORM=offscreen");
+    return env;
   }
+
+  bool noDisplay_ = false;  // neither a display nor a Qt platform that needs none
 
   // Starts the program; its output goes to files in the tree.
   pid_t Start(const std::vector<std::string>& args) {
@@ -228,7 +232,8 @@ TEST_F(CommandLineTest, BadCommandLinesExitTwoWithTheUsage) {
       {"--export", out, "--print-columns", "3", Data()},
       {"--export", out, "--subdirs=yes", Data()},
       {"--export", out, "--pdf", tree_.Path("out.pdf"), Data()},
-      {Data()},
+      {"--include", "*.txt", Data()},
+      {Data(), Data()},
   };
   for (const auto& args : cases) {
     std::string joined;
@@ -239,6 +244,22 @@ TEST_F(CommandLineTest, BadCommandLinesExitTwoWithTheUsage) {
     EXPECT_NE(outcome.err.find("Usage: tabulon --export FILE"), std::string::npos) << outcome.err;
   }
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Without a job the program opens its window; with no display to open it
+// on, it says so in one line, with the way to run a job without one.
+TEST_F(CommandLineTest, WithoutADisplayTheWindowGivesTheHeadlessWay) {
+  noDisplay_ = true;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {Data()}, {tree_.Path("data/a.txt")}}) {
+    SCOPED_TRACE(args.empty() ? "no argument" : args[0]);
+    Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("no display"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("tabulon --export FILE FOLDER"), std::string::npos);
+  }
 }
 
 TEST_F(CommandLineTest, HelpDocumentsBothJobs) {

@@ -197,10 +197,12 @@ void AppendOptionFlags(std::string& out, UsageSection section) {
 std::string MakeUsageText() {
   std::string text = R"(Usage: tabulon --export FILE [OPTIONS] FOLDER
        tabulon --pdf FILE [OPTIONS] FOLDER
+       tabulon [FOLDER-OR-FILE]
        tabulon --help | --version
 
-Tabulon lists the contents of a folder tree on paper or in a file. From the
-command line it writes the listing of FOLDER into FILE and exits.
+Tabulon lists the contents of a folder tree on paper or in a file. Without a
+job it opens its window on FOLDER-OR-FILE's folder (else the home folder).
+From the command line it writes the listing of FOLDER into FILE and exits.
 
 Jobs:
 )";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/cli/headless_job.h"
 #include "app/cli/headless_pdf.h"
 #include "app/host_services.h"
+#include "app/window/run_window.h"
 #include "listing/listing_settings.h"
 #include "platform/file_system.h"
 
@@ -77,9 +79,16 @@ int RunCommandLine(int argc, char** argv) {
     return 0;
   }
   if (parsed.exportFile.empty() && parsed.pdfFile.empty()) {
-    // The window is not there yet: without a job there is only the usage.
-    std::fputs(UsageText(), stderr);
-    return kExitBadCommandLine;
+    // Without a job: the desktop program, on the folder or file given.
+    if (!parsed.settings.empty() || parsed.open || parsed.defaults || parsed.type) {
+      return BadCommandLine("the listing options go with --export or --pdf");
+    }
+    if (parsed.positionals.size() > 1) {
+      return BadCommandLine("one FOLDER-OR-FILE only, not also \"" + parsed.positionals[1] + "\"");
+    }
+    return RunWindow(argv[0], parsed.positionals.empty()
+                                  ? std::nullopt
+                                  : std::optional<std::string>(parsed.positionals[0]));
   }
   if (parsed.positionals.empty()) return BadCommandLine("FOLDER is missing");
   if (parsed.positionals.size() > 1) {

@@ -1,0 +1,117 @@
+#!/usr/bin/python3
+"""Opens each small window of the main window through the accessibility bus
+and saves a screenshot of the screen with it: the notes, the about box, the
+help problem box, the blank include message, the page header dialog and the
+export save dialog. Run by scripts/screenshots inside Xvfb and a private
+D-Bus session.
+Usage: screenshot_dialogs.py TABULON FOLDER OUT-FOLDER
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+
+def wait_for(what, condition, timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.1)
+    raise SystemExit("screenshots: timed out waiting for " + what)
+
+
+def main():
+    program, folder, out = sys.argv[1:4]
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                start_new_session=True, stderr=subprocess.DEVNULL)
+    app = None
+    try:
+        wait_for("the accessibility bus", lambda: subprocess.run(
+            ["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0)
+        import pyatspi
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        app = subprocess.Popen([program, folder], env=env)
+
+        def application():
+            for node in pyatspi.Registry.getDesktop(0):
+                if node is not None and node.name == "Tabulon":
+                    return node
+            return None
+        tabulon = wait_for("the window", application)
+
+        def find(root, role, name, prefix=False):
+            return pyatspi.utils.findDescendant(
+                root, lambda n: n is not None and n.getRoleName() == role and
+                (n.name.startswith(name) if prefix else n.name == name), breadth_first=True)
+
+        def act(node):
+            node.queryAction().doAction(0)
+
+        def dialogs():
+            return [n for n in tabulon if n is not None and n.getRoleName() in ("dialog", "alert")]
+
+        def shoot(name):
+            time.sleep(0.8)
+            path = os.path.join(out, name + ".png")
+            subprocess.run(["import", "-window", "root", path], check=True)
+            print(path)
+
+        def close_dialog():
+            for dialog in dialogs():
+                for caption in ("OK", "Close", "Cancel"):
+                    button = find(dialog, "push button", caption)
+                    if button is not None:
+                        act(button)
+                        break
+            wait_for("the dialog to close", lambda: not dialogs())
+
+        window = wait_for("the main window", lambda: find(tabulon, "frame", "Tabulon"))
+        time.sleep(1)
+        steps = [
+            ("dialog-notes", lambda: act(find(window, "push button", "Important Notes  "))),
+            ("dialog-about", lambda: act(find(window, "menu item", "About"))),
+            ("dialog-help-problem",
+             lambda: act(find(window, "menu item", "How to Fix Problem Accessing Help"))),
+        ]
+        for name, open_it in steps:
+            open_it()
+            wait_for(name, dialogs)
+            shoot(name)
+            close_dialog()
+
+        include = find(window, "text", "Include files")
+        include.queryEditableText().setTextContents("")
+        act(find(window, "push button", "Print"))
+        wait_for("the blank include message", dialogs)
+        shoot("dialog-blank-include")
+        close_dialog()
+        include.queryEditableText().setTextContents("*.*")
+
+        act(find(window, "check box", "Page header"))
+        act(find(window, "push button", "Export"))
+        header = wait_for("the page header dialog",
+                          lambda: find(tabulon, "dialog", "Page Header", prefix=True))
+        shoot("dialog-page-header")
+        act(find(header, "push button", "OK"))
+        save = wait_for("the save dialog", lambda: find(tabulon, "dialog", "Export", prefix=True))
+        shoot("dialog-export-save")
+        act(find(save, "push button", "Cancel"))
+        wait_for("the save dialog to close", lambda: not dialogs())
+
+        # Last, as the pop-up closes only with a click outside it.
+        act(find(find(window, "text", "From"), "push button", "Choose a date"))
+        shoot("popup-calendar")
+    finally:
+        if app is not None:
+            app.terminate()
+            app.wait()
+        os.killpg(launcher.pid, signal.SIGTERM)
+        launcher.wait()
+
+
+if __name__ == "__main__":
+    main()

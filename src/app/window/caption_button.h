@@ -1,0 +1,26 @@
+// A job button with its caption above its picture, and the pictures of the
+// main window's buttons, drawn so that they stay sharp at any scale.
+#pragma once
+
+#include <QIcon>
+#include <QPushButton>
+
+namespace tabulon {
+
+class CaptionAboveButton : public QPushButton {
+  Q_OBJECT
+ public:
+  CaptionAboveButton(const QString& caption, const QIcon& picture, QWidget* parent = nullptr);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+enum class Picture { kExport, kPreview, kPrint, kNotes, kCalendar };
+
+QIcon DrawPicture(Picture picture);
+
+}  // namespace tabulon
