@@ -138,7 +138,8 @@ inline std::unique_ptr<TPreviewForm> OpenForm(TPreviewPrinter& printer,
                                               PrintDialogFactory dialog = nullptr) {
   auto form = std::make_unique<TPreviewForm>(printer, std::move(dialog));
   form->show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
   QApplication::processEvents();
   return form;
 }
