@@ -151,7 +151,7 @@ TPreviewForm::TPreviewForm(TPreviewPrinter& printer, PrintDialogFactory printDia
   qApp->installEventFilter(this);
 }
 
-TPreviewForm::~TPreviewForm() = default;
+TPreviewForm::~TPreviewForm() { qApp->removeEventFilter(this); }
 
 void TPreviewForm::CreateControls() {
   auto* toolbar = new QToolBar(this);
