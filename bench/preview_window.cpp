@@ -5,9 +5,10 @@
 // of page record per page, as bench_record_pdf's 100,000-file listing).
 //
 //   bench_preview_window [PAGES]                  (default 4000)
-//   bench_preview_window show one|two [PAGES]     opens the window for
-//       screenshots; prints "ready" once the first page is painted and stays
-//       open until it is closed
+//   bench_preview_window show one|two [PAGES [ZOOM]]   opens the window for
+//       screenshots (ZOOM an item of the zoom list, such as 200%); prints
+//       "ready" once the first page is painted and stays open until it is
+//       closed
 //
 // Run it under a real X server (xvfb-run) or QT_QPA_PLATFORM=offscreen.
 
@@ -214,7 +215,7 @@ int RunBench(int pages) {
   return 0;
 }
 
-int RunShow(bool two, int pages) {
+int RunShow(bool two, int pages, const QString& zoomItem) {
   std::unique_ptr<TextMeasurer> measurer = MakeTextMeasurer();
   PdfReferenceDevice pdf;
   ScreenReferenceDevice screen(96);
@@ -225,6 +226,11 @@ int RunShow(bool two, int pages) {
   TPreviewForm form(printer, [](QWidget*) { return std::unique_ptr<PrintDialog>(); });
   form.setWindowTitle(QString::fromStdString(printer.Title()));
   PaintCounter first(form.findChild<QWidget*>(QStringLiteral("PB1")));
+  if (!zoomItem.isEmpty()) {
+    auto* zoom = form.findChild<QComboBox*>(QStringLiteral("ZoomBox"));
+    QTimer::singleShot(0, zoom,
+                       [zoom, zoomItem] { zoom->setCurrentIndex(zoom->findText(zoomItem)); });
+  }
   QTimer ready;
   QObject::connect(&ready, &QTimer::timeout, [&] {
     if (first.count == 0) return;
@@ -244,7 +250,8 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "show") {
     const bool two = argc > 2 && std::string(argv[2]) == "two";
-    return RunShow(two, argc > 3 ? std::atoi(argv[3]) : 12);
+    return RunShow(two, argc > 3 ? std::atoi(argv[3]) : 12,
+                   argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
   }
   return RunBench(argc > 1 ? std::max(std::atoi(argv[1]), 1) : 4000);
 }
