@@ -173,7 +173,10 @@ std::optional<std::string> ApplySettings(const ParsedCommandLine& parsed, const 
 
   bool landscapeGiven = false;
   for (const auto& [name, value] : parsed.settings) {
-    auto bad = [&](const char* expected) { return name + " " + Quoted(value) + ": " + expected; };
+    // Captured by name: clang before 16 cannot capture a structured binding.
+    auto bad = [&name = name, &value = value](const char* expected) {
+      return name + " " + Quoted(value) + ": " + expected;
+    };
     if (name == "--include") {
       options.txtFilespec = value;
     } else if (name == "--exclude") {
