@@ -3,6 +3,7 @@
 # builds can be compared byte for byte (exports) and position for position
 # (the text boxes of the PDFs, from pdftotext -bbox):
 #   bench/compare_outputs.sh BUILD_DIR OUT_DIR
+# BUILD_DIR must be configured with -DTABULON_BENCH=ON (for bench_make_tree).
 #   bench/compare_outputs.sh old-build /tmp/before
 #   bench/compare_outputs.sh build/main /tmp/after
 #   diff -r /tmp/before /tmp/after && echo identical

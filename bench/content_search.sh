@@ -15,7 +15,7 @@ phrase="${PHRASE:-the tabulon listing}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-[ -x "$bin" ] || { echo "no benchmark program at $bin (build bench_content_search)" >&2; exit 1; }
+[ -x "$bin" ] || { echo "no benchmark program at $bin (configure with -DTABULON_BENCH=ON and build bench_content_search)" >&2; exit 1; }
 
 "$bin" generate "$work/end.txt" "$megabytes" "$phrase"
 "$bin" generate "$work/absent.txt" "$megabytes"

@@ -2,8 +2,8 @@
 # Export benchmark: Tabulon's three export formats against find, tree and a
 # bare walk (the floor) on the same generated tree, in one run.
 #   bench/export_bench.sh [BUILD_DIR] [RUNS]
-# BUILD_DIR holds src/app/tabulon and bench/bench_{make_tree,bare_walk}
-# (default build/main). Prints a Markdown table of median wall times, their
+# BUILD_DIR holds the tabulon program and bench/bench_{make_tree,bare_walk}
+# (default build/main); it must be configured with -DTABULON_BENCH=ON. Prints a Markdown table of median wall times, their
 # ratios to the plain text export and to the bare walk, and peak memory.
 set -euo pipefail
 
@@ -14,6 +14,10 @@ work=${TABULON_BENCH_DIR:-/tmp/tabulon-export-bench}
 tree_dir=$work/tree          # 200,000 files in 10,000 folders
 big_dir=$work/tree-2x        # 400,000 files in 20,000 folders, for memory
 tabulon=$build/src/app/tabulon
+[ -x "$tabulon" ] || tabulon=$build/src/app/cli/tabulon
+for program in "$build/bench/bench_make_tree" "$build/bench/bench_bare_walk" "$tabulon"; do
+  [ -x "$program" ] || { echo "export_bench: $program is missing (build with -DTABULON_BENCH=ON)" >&2; exit 2; }
+done
 
 mkdir -p "$work"
 [ -d "$tree_dir" ] || "$build/bench/bench_make_tree" "$tree_dir" 10000 20 >&2

@@ -10,7 +10,7 @@ enum class DriveType { Unknown, Fixed, Removable, Network, Optical };
 
 struct VolumeInfo {
   DriveType type = DriveType::Unknown;
-  std::string label;      // as the volume gives it, possibly empty
+  std::string label;  // as the volume gives it, possibly empty
   std::string mountPoint;
 };
 

@@ -17,20 +17,15 @@
 #include <vector>
 
 #include "support/temp_tree.h"
+#include "support/test_files.h"
 
 namespace tabulon {
 namespace {
 
+using testing::ReadFile;
 using testing::TempTree;
 
 constexpr std::int64_t kStamp = 1072883100;  // 2003-12-31 15:05 UTC
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string ProgramPath() {
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");

@@ -19,20 +19,13 @@
 #include "support/fake_shell.h"
 #include "support/fake_time_zone.h"
 #include "support/fake_volumes.h"
+#include "support/gui_application.h"
 #include "support/temp_tree.h"
 
 namespace tabulon {
 namespace {
 
-// Fonts and text measurement need a GUI application; the offscreen platform
-// serves.
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "tests_app";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-}
+using testing::EnsureGuiApplication;
 
 std::string RunCommand(const std::string& command) {
   std::string output;

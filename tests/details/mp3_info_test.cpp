@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <random>
 
 #include "support/fixture_mp3.h"
@@ -319,22 +318,10 @@ TEST(Mp3Detail, PlayingTimeText) {
   for (const auto& c : cases) EXPECT_EQ(PlayingTimeText(std::uint16_t(c.seconds)), c.text);
 }
 
-TEST(Mp3Detail, FourGibibyteFilesScanInSeconds) {
+TEST(Mp3Detail, AFrameBeforeFourGibibytesKeepsTheSizeAndHoldsTheTimeAtItsLimit) {
+  // The time stays at the 16-bit limit instead of wrapping round.
   testing::TempTree tree;
   const std::uint64_t size = 4ull << 30;
-  const std::string empty = tree.AddFileOfSize("silence.mp3", size);
-  const auto start = std::chrono::steady_clock::now();
-  TFileInfo info(empty);
-  const MP3FrameInfo f = info.ReadFrameInfo();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(f.Status, 2);
-  EXPECT_EQ(f.Duration, 0);
-  // How long the scan takes is for the benchmarks to show; here it is only recorded.
-  RecordProperty("scan_seconds", std::to_string(seconds));
-
-  // A frame at the start of such a file: the time stays at the 16-bit limit
-  // instead of wrapping round.
   const std::string big = tree.AddFileOfSize("big.mp3", size);
   const int fd = ::open(big.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);

@@ -18,6 +18,7 @@
 #include "support/fake_volumes.h"
 #include "support/recording_job_host.h"
 #include "support/temp_tree.h"
+#include "support/test_files.h"
 
 namespace tabulon {
 namespace {
@@ -28,6 +29,7 @@ using testing::FakeLocale;
 using testing::FakeShell;
 using testing::FakeTimeZone;
 using testing::FakeVolumes;
+using testing::ReadFile;
 using testing::RecordingJobHost;
 using testing::TempTree;
 
@@ -38,13 +40,6 @@ std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string Pad(std::string text, std::size_t width) {

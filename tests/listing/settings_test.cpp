@@ -14,12 +14,14 @@
 #include "platform/settings_store.h"
 #include "support/fake_font_catalog.h"
 #include "support/memory_settings_store.h"
+#include "support/test_files.h"
 
 namespace tabulon {
 namespace {
 
 using testing::FakeFontCatalog;
 using testing::MemorySettingsStore;
+using testing::ReadFile;
 
 FakeFontCatalog LinuxFonts() {
   return FakeFontCatalog(
@@ -255,13 +257,6 @@ class ConfigHomeEnvironment : public ::testing::Environment {
 
 [[maybe_unused]] ::testing::Environment* const kConfigHome =
     ::testing::AddGlobalTestEnvironment(new ConfigHomeEnvironment);
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(SettingsFile, EveryValueSurvivesSaveAndLoad) {
   const FakeFontCatalog fonts = LinuxFonts();

@@ -10,10 +10,12 @@
 
 #include "support/memory_settings_store.h"
 #include "support/temp_tree.h"
+#include "support/test_files.h"
 
 namespace tabulon {
 namespace {
 
+using testing::ReadFile;
 using testing::TempTree;
 
 // Points XDG_CONFIG_HOME at a temporary folder for the test's length.
@@ -34,13 +36,6 @@ class ConfigHome {
  private:
   std::optional<std::string> old_;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(SettingsStoreTest, ValuesSurviveAWriteAndAReadThroughTheFile) {
   TempTree tree;

@@ -5,17 +5,12 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "support/gui_application.h"
+
 namespace tabulon {
 namespace {
 
-void EnsureGuiApplication() {
-  if (qGuiApp != nullptr) return;
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "tests_platform";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);  // lives as long as the test program
-}
+using testing::EnsureGuiApplication;
 
 TEST(TextMeasurerTest, MeasuresAtThePixelSize) {
   EnsureGuiApplication();

@@ -16,18 +16,12 @@
 #include "platform/text_measurer.h"
 #include "preview/preview_printer.h"
 #include "preview/printer_device.h"
+#include "support/gui_application.h"
 
 namespace tabulon {
 namespace {
 
-void EnsureGuiApplication() {
-  if (qGuiApp != nullptr) return;
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "tests_preview";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);  // lives as long as the test program
-}
+using testing::EnsureGuiApplication;
 
 std::string RunCommand(const std::string& command) {
   std::string output;

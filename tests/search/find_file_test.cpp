@@ -292,15 +292,6 @@ TEST_F(FindFileTest, HandlerErrorLeavesStartAfterTheSearchFinished) {
   EXPECT_FALSE(find.Searching());
 }
 
-TEST_F(FindFileTest, ContentSearchNeverMatchesFolders) {
-  find.Criteria().Files().SetFileName("*");
-  find.Criteria().Files().SetLocation("/data");
-  find.Criteria().Attribute().SetAttributes({ffArchive, ffDirectory});
-  find.Criteria().Content().SetPhrase("x");
-  // The fake's files do not exist on disk, so nothing holds the phrase.
-  EXPECT_EQ(Join(Matches()), "");
-}
-
 // Waits, pumping the posted calls, until the search is over.
 void WaitForEnd(TFindFile& find) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -483,6 +474,38 @@ TEST(FindFileRealTree, FifoNamedLikeAMatchIsNeverOpened) {
   find.Start();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(Join(names), "/.hidden.txt\n/notes.txt\n/other.txt\n/pipe.txt\n");
+}
+
+TEST(FindFileRealTree, ContentSearchNeverMatchesFolders) {
+  // The folder's name holds the phrase and so does a file inside it: the
+  // file is reported, so the content test ran, and the folder is not.
+  TempTree tree;
+  tree.AddFile("needle folder/needle.txt", "a needle inside");
+  tree.AddFile("needle folder/other.txt", "nothing");
+  tree.AddFolder("needle folder/needle sub");
+  std::unique_ptr<TimeZone> zone = MakeSystemTimeZone();
+  std::unique_ptr<FileSystem> fs = MakeRealFileSystem(*zone);
+  FakeLocale locale;
+  TFindFile find(*fs, *zone, locale);
+  std::vector<std::string> names;
+  find.OnFileMatch = [&](TFindFile&, const std::string& folder, const SearchRec& rec) {
+    names.push_back(folder.substr(tree.Root().size()) + rec.name);
+  };
+  find.Criteria().Files().SetFileName("*");
+  find.Criteria().Files().SetLocation(tree.Root());
+  find.Criteria().Attribute().SetAttributes({ffArchive, ffDirectory});
+  find.Criteria().Content().SetPhrase("needle");
+  find.Start();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(Join(names), "/needle folder/needle.txt\n");
+  // Without the phrase the same search reports the folders too.
+  find.Criteria().Content().SetPhrase("");
+  names.clear();
+  find.Start();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(Join(names),
+            "/needle folder\n/needle folder/needle sub\n/needle folder/needle.txt\n"
+            "/needle folder/other.txt\n");
 }
 
 }  // namespace

@@ -4,8 +4,9 @@ namespace tabulon::testing {
 
 namespace {
 
+// Bytes past the eighth are zero (a shift by 64 or more is undefined).
 void PutLe(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(i < 8 ? (value >> (8 * i)) & 0xFF : 0);
 }
 
 void SetLe(std::string& out, std::size_t at, std::uint64_t value, int bytes) {

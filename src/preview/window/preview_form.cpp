@@ -151,7 +151,9 @@ TPreviewForm::TPreviewForm(TPreviewPrinter& printer, PrintDialogFactory printDia
   qApp->installEventFilter(this);
 }
 
-TPreviewForm::~TPreviewForm() { qApp->removeEventFilter(this); }
+TPreviewForm::~TPreviewForm() {
+  qApp->removeEventFilter(this);
+}
 
 void TPreviewForm::CreateControls() {
   auto* toolbar = new QToolBar(this);
