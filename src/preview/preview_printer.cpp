@@ -81,14 +81,24 @@ bool TPreviewPrinter::Print(PrintDialog& dialog) {
   choice.fromPage = 1;
   choice.toPage = PageCount();
   if (!dialog.Execute(1, PageCount(), choice)) return false;
+  ReferenceDevice* device = choice.device != nullptr ? choice.device : printer_;
+  if (device == nullptr) return false;
   int first = 0;
   int last = PageCount() - 1;
   if (choice.pageRange) {
     first = choice.fromPage - 1;
     last = choice.toPage - 1;
   }
-  for (int copy = 0; copy < std::max(choice.copies, 1); ++copy) PrintPages(first, last);
-  return true;
+  const int copies = std::max(choice.copies, 1);
+  // Each job to a file replaces the file: there, the copies follow one
+  // another in one job.
+  if (device->WritesFile()) return PrintPagesOn(*device, first, last, copies);
+  bool printed = false;
+  for (int copy = 0; copy < copies; ++copy) {
+    if (!PrintPagesOn(*device, first, last)) break;
+    printed = true;
+  }
+  return printed;
 }
 
 bool TPreviewPrinter::PrintPages(int first, int last) {
@@ -96,11 +106,12 @@ bool TPreviewPrinter::PrintPages(int first, int last) {
   return PrintPagesOn(*printer_, first, last);
 }
 
-bool TPreviewPrinter::PrintPagesOn(ReferenceDevice& device, int first, int last) {
+bool TPreviewPrinter::PrintPagesOn(ReferenceDevice& device, int first, int last, int copies) {
   if (printing_) throw std::logic_error("PrintPages inside a document");
   first = std::max(first, 0);
   last = std::min(last, PageCount() - 1);
-  if (first > last) return false;
+  if (first > last || copies < 1) return false;
+  if (cancelQuery_ && cancelQuery_()) return false;
   std::unique_ptr<DevicePrintJob> job = device.StartJob(orientation_, title_);
   if (!job) return false;
   const DeviceMetrics target = job->Metrics();
@@ -112,11 +123,15 @@ bool TPreviewPrinter::PrintPagesOn(ReferenceDevice& device, int first, int last)
   const double scaleY = metrics_.pixelsPerInchY > 0 && target.pixelsPerInchY > 0
                             ? double(target.pixelsPerInchY) / metrics_.pixelsPerInchY
                             : 1.0;
-  for (int index = first; index <= last; ++index) {
-    Notify("Printing page " + std::to_string(index + 1), index, PreviewStatus::kPrinting);
-    job->PlayPage(*pages_[std::size_t(index)], -target.pageOffsetX, -target.pageOffsetY, scaleX,
-                  scaleY);
-    if (index < last) job->NewPage();
+  for (int copy = 0; copy < copies; ++copy) {
+    for (int index = first; index <= last; ++index) {
+      // A job dropped here sends nothing: the device keeps the pages until End.
+      if (cancelQuery_ && cancelQuery_()) return false;
+      Notify("Printing page " + std::to_string(index + 1), index, PreviewStatus::kPrinting);
+      job->PlayPage(*pages_[std::size_t(index)], -target.pageOffsetX, -target.pageOffsetY, scaleX,
+                    scaleY);
+      if (index < last || copy + 1 < copies) job->NewPage();
+    }
   }
   job->End();
   Notify("Print Job Complete", -1, PreviewStatus::kPrintJobComplete);

@@ -37,6 +37,10 @@ struct PrintDialogChoice {
   int fromPage = 1;
   int toPage = 1;
   int copies = 1;
+  // Where the dialog sends the pages when that is not the recorder's own
+  // printer (a printer of the dialog's, which may print to a file when no
+  // printer is installed); null: the recorder's printer.
+  ReferenceDevice* device = nullptr;
 };
 
 // The print dialog: page range from minPage to maxPage, and copies.
@@ -71,6 +75,9 @@ class TPreviewPrinter {
   ZoomOption GetZoomOption() const { return zoomOption_; }
   void SetZoomOption(ZoomOption zoom) { zoomOption_ = zoom; }
   void SetOnStatus(PreviewStatusHandler handler) { onStatus_ = std::move(handler); }
+  // Asked before each page is sent to a printer; true abandons the job
+  // before any of it reaches the printer (Ctrl+C on the command line).
+  void SetCancelQuery(std::function<bool()> query) { cancelQuery_ = std::move(query); }
 
   // Opens a document: discards the recorded pages and starts page 1.
   void BeginDoc();
@@ -98,16 +105,19 @@ class TPreviewPrinter {
   int PageOffsetY() const { return metrics_.pageOffsetY; }
   const DeviceMetrics& Metrics() const { return metrics_; }
 
-  // The print dialog, then one print job per copy. False when the user
-  // cancelled or there is nothing to print.
+  // The print dialog, then one print job per copy; copies printed to a file
+  // go one after another into that one file. True when something was
+  // printed: false when the user cancelled, there is nothing to print, no
+  // printer to print on, or the job was abandoned through the cancel query.
   bool Print(PrintDialog& dialog);
   // Prints pages first to last (zero-based, clamped to the recorded pages)
   // as one job on the printer, each page placed at (-PageOffsetX,
   // -PageOffsetY). False when there is no printer or no page in the range.
   // Throws std::runtime_error when the job fails.
   bool PrintPages(int first, int last);
-  // Prints pages first to last on the given device (the PDF writer).
-  bool PrintPagesOn(ReferenceDevice& device, int first, int last);
+  // Prints pages first to last on the given device (the PDF writer), the
+  // range `copies` times over in the one job.
+  bool PrintPagesOn(ReferenceDevice& device, int first, int last, int copies = 1);
   // Shows the preview window. Not inside a document.
   void Preview(PreviewShower& shower);
 
@@ -123,6 +133,7 @@ class TPreviewPrinter {
   std::string title_;
   ZoomOption zoomOption_ = ZoomOption::kFitToPage;
   PreviewStatusHandler onStatus_;
+  std::function<bool()> cancelQuery_;
   std::vector<std::unique_ptr<PageRecord>> pages_;
   std::unique_ptr<TPageMetaFileCanvas> canvas_;
   DeviceMetrics metrics_;

@@ -48,6 +48,9 @@ class ReferenceDevice {
   // std::runtime_error when the job cannot be started.
   virtual std::unique_ptr<DevicePrintJob> StartJob(PrinterOrientation orientation,
                                                    const std::string& documentName) = 0;
+  // True when a job writes a file rather than going to a printer: every job
+  // replaces the file, so copies must go into one job.
+  virtual bool WritesFile() const { return false; }
 };
 
 // A letter-size sheet at a screen's resolution: 8.5 x 11 inches (11 x 8.5 in
@@ -76,6 +79,7 @@ class PdfReferenceDevice : public ReferenceDevice {
   bool ReadMetrics(PrinterOrientation orientation, DeviceMetrics& metrics) override;
   std::unique_ptr<DevicePrintJob> StartJob(PrinterOrientation orientation,
                                            const std::string& documentName) override;
+  bool WritesFile() const override { return true; }
   void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
 
  private:

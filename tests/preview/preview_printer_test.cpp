@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -46,8 +47,10 @@ class FakePrinter : public ReferenceDevice {
   }
 
   void SetJobMetrics(DeviceMetrics metrics) { jobMetrics_ = metrics; }
+  bool WritesFile() const override { return writesFile; }
 
   bool broken = false;
+  bool writesFile = false;
   std::vector<PrinterOrientation> orientations;
   std::vector<Job> jobs;
 
@@ -350,6 +353,85 @@ TEST(PreviewPrinterTest, PrintMakesOneJobPerCopyOfTheChosenRange) {
   EXPECT_FALSE(r.preview.Print(dialog));
   EXPECT_EQ(r.printer.jobs.size(), 3u);
   EXPECT_EQ(r.preview.PageCount(), 4);
+}
+
+// Where the pages go after the dialog: the device it chose, else the
+// recorder's printer; nowhere is not "printed". Copies to a file follow one
+// another in one job, as a job per copy would replace the file each time.
+TEST(PreviewPrinterTest, PrintGoesWhereTheDialogChoseAndSaysWhetherItPrinted) {
+  struct Case {
+    const char* what;
+    bool recorderHasPrinter;
+    bool dialogChoosesDevice;
+    bool chosenWritesFile;
+    bool printed;
+    std::vector<std::vector<int>> recorderJobs;  // the pages of each job
+    std::vector<std::vector<int>> chosenJobs;
+  };
+  const Case cases[] = {
+      {"no printer, nothing chosen", false, false, false, false, {}, {}},
+      {"no printer, a file chosen", false, true, true, true, {}, {{1, 2, 1, 2}}},
+      {"a printer", true, false, false, true, {{1, 2}, {1, 2}}, {}},
+      {"another printer chosen", true, true, false, true, {}, {{1, 2}, {1, 2}}},
+      {"a file chosen", true, true, true, true, {}, {{1, 2, 1, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixedTextMeasurer measurer;
+    FakePrinter printer{k600Dpi};
+    FakePrinter chosen{k600Dpi};
+    chosen.writesFile = c.chosenWritesFile;
+    ScreenReferenceDevice screen{96};
+    TPreviewPrinter preview{measurer, c.recorderHasPrinter ? &printer : nullptr, screen};
+    preview.BeginDoc();
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) preview.NewPage();
+      preview.Canvas().TextOut(10, 10, "page");
+    }
+    preview.EndDoc();
+    FakeDialog dialog;
+    dialog.answer = PrintDialogChoice{true, 2, 3, 2, c.dialogChoosesDevice ? &chosen : nullptr};
+    EXPECT_EQ(preview.Print(dialog), c.printed);
+    auto pagesOf = [&preview](const FakePrinter& device) {
+      std::vector<std::vector<int>> jobs;
+      for (const FakePrinter::Job& job : device.jobs) {
+        EXPECT_TRUE(job.ended);
+        EXPECT_EQ(job.newPages, int(job.pages.size()) - 1);
+        jobs.emplace_back();
+        for (const auto& played : job.pages) {
+          for (int i = 0; i < preview.PageCount(); ++i) {
+            if (played.page == &preview.Pages(i)) jobs.back().push_back(i);
+          }
+        }
+      }
+      return jobs;
+    };
+    EXPECT_EQ(pagesOf(printer), c.recorderJobs);
+    EXPECT_EQ(pagesOf(chosen), c.chosenJobs);
+  }
+}
+
+// The cancel query is asked before each page: a job it stops is never
+// ended, so nothing of it is sent, and Print says nothing was printed.
+TEST(PreviewPrinterTest, CancelQueryAbandonsTheJobBeforeItIsSent) {
+  for (int cancelAfter : {0, 1, 3}) {
+    SCOPED_TRACE("cancelled after " + std::to_string(cancelAfter) + " questions");
+    Recorder r;
+    r.DrawPages(2);
+    r.preview.EndDoc();
+    int asked = 0;
+    r.preview.SetCancelQuery([&] { return asked++ >= cancelAfter; });
+    FakeDialog dialog;
+    dialog.answer = PrintDialogChoice{false, 1, 1, 1};
+    const bool printed = r.preview.Print(dialog);
+    // Asked once before the job starts, then before each of the two pages.
+    EXPECT_EQ(printed, cancelAfter >= 3);
+    EXPECT_EQ(r.printer.jobs.size(), cancelAfter == 0 ? 0u : 1u);
+    for (const FakePrinter::Job& job : r.printer.jobs) {
+      EXPECT_EQ(job.ended, printed);
+      EXPECT_EQ(int(job.pages.size()), std::min(cancelAfter - 1, 2));
+    }
+  }
 }
 
 TEST(PreviewPrinterTest, PrintingOnAnotherResolutionKeepsThePaperSize) {
