@@ -1,11 +1,22 @@
 #include "preview/printer_device.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <stdexcept>
+#include <utility>
+#include <vector>
+
+#if TABULON_HAVE_CUPS
+#include <cups/cups.h>
+#endif
 
 #include "preview/page_renderer.h"
 
@@ -102,6 +113,169 @@ class PrinterPrintJob : public DevicePrintJob {
   bool cursorSet_ = false;
 };
 
+// Shows the hourglass cursor while it lives.
+class WaitCursor {
+ public:
+  WaitCursor() {
+    if (qGuiApp != nullptr) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+  ~WaitCursor() {
+    if (qGuiApp != nullptr) QGuiApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::string PrinterText(const QPrinter& printer) {
+  return "The printer \"" + printer.printerName().toStdString() + "\"";
+}
+
+#if TABULON_HAVE_CUPS
+// Where Qt keeps the options the print dialog chose for CUPS (name, value,
+// name, value ...).
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The options a job goes to CUPS with: the sheet, the sides and the
+// orientation the printer is set to, and what the print dialog chose. One
+// copy: the recorder makes the copies itself.
+std::vector<std::pair<std::string, std::string>> CupsOptionsOf(QPrinter& printer) {
+  std::vector<std::pair<std::string, std::string>> options;
+  const QPageLayout layout = printer.pageLayout();
+  options.emplace_back("media", layout.pageSize().key().toStdString());
+  switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+      options.emplace_back("sides", "one-sided");
+      break;
+    case QPrinter::DuplexAuto:
+      options.emplace_back("sides", layout.orientation() == QPageLayout::Portrait
+                                        ? "two-sided-long-edge"
+                                        : "two-sided-short-edge");
+      break;
+    case QPrinter::DuplexLongSide:
+      options.emplace_back("sides", "two-sided-long-edge");
+      break;
+    case QPrinter::DuplexShortSide:
+      options.emplace_back("sides", "two-sided-short-edge");
+      break;
+  }
+  if (layout.orientation() == QPageLayout::Landscape) options.emplace_back("landscape", "");
+  if (QPrintEngine* engine = printer.printEngine()) {
+    const QStringList chosen = engine->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {
+      if (chosen[i] == QLatin1String("copies") || chosen[i] == QLatin1String("page-ranges")) {
+        continue;
+      }
+      options.emplace_back(chosen[i].toStdString(), chosen[i + 1].toStdString());
+    }
+  }
+  return options;
+}
+
+// Hands the finished PDF to CUPS as one job; throws with CUPS's reason when
+// the printer does not take it.
+void SubmitToCups(QPrinter& printer, const QString& file, const std::string& title) {
+  const auto options = CupsOptionsOf(printer);
+  std::vector<cups_option_t> list;
+  for (const auto& [name, value] : options) {
+    list.push_back({const_cast<char*>(name.c_str()), const_cast<char*>(value.c_str())});
+  }
+  // An instance ("office/duplex") prints on its queue ("office").
+  const std::string queue = printer.printerName().section(QLatin1Char('/'), 0, 0).toStdString();
+  const QByteArray path = QFile::encodeName(file);
+  const int jobId = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), path.constData(),
+                                   title.c_str(), int(list.size()), list.data());
+  if (jobId <= 0) {
+    const char* reason = cupsLastErrorString();
+    throw std::runtime_error(PrinterText(printer) + " did not take the print job: " +
+                             (reason != nullptr && *reason != 0 ? reason : "unknown error"));
+  }
+}
+#endif
+
+// A job that is drawn into a PDF of the printer's sheet and resolution
+// first, and only reaches its destination when it ends: the file chosen in
+// the print dialog (replaced whole) or, through CUPS, the printer. A job
+// that does not reach End leaves no trace anywhere.
+class SpooledPrintJob : public DevicePrintJob {
+ public:
+  SpooledPrintJob(QPrinter& printer, PrinterOrientation orientation,
+                  const std::string& documentName)
+      : printer_(printer), title_(documentName) {
+    PrepareLayout(printer_, orientation);
+    metrics_ = MetricsOf(printer_);
+    const QString target = printer_.outputFileName();
+    if (!target.isEmpty()) {
+      file_ = std::make_unique<QSaveFile>(target);
+    } else {
+      auto spool = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                    QStringLiteral("/tabulon-print-XXXXXX.pdf"));
+      spool_ = spool.get();
+      file_ = std::move(spool);
+    }
+    if (!file_->open(QIODevice::WriteOnly)) {
+      throw std::runtime_error(Where() + ": " + file_->errorString().toStdString());
+    }
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    writer_->setResolution(printer_.resolution());
+    writer_->setPageLayout(printer_.pageLayout());
+    writer_->setTitle(QString::fromStdString(documentName));
+    writer_->setCreator(QStringLiteral("Tabulon"));
+    if (!painter_.begin(writer_.get())) {
+      throw std::runtime_error(Where() + ": the print job could not be started");
+    }
+  }
+
+  ~SpooledPrintJob() override {
+    if (painter_.isActive()) painter_.end();
+    if (auto* save = dynamic_cast<QSaveFile*>(file_.get())) save->cancelWriting();
+  }
+
+  DeviceMetrics Metrics() const override { return metrics_; }
+
+  void PlayPage(const PageRecord& page, int x, int y, double scaleX, double scaleY) override {
+    painter_.save();
+    painter_.translate(x, y);
+    painter_.scale(scaleX, scaleY);
+    RenderPage(painter_, page);
+    painter_.restore();
+  }
+
+  void NewPage() override { writer_->newPage(); }
+
+  void End() override {
+    const bool ended = painter_.end();
+    writer_.reset();
+    if (auto* save = dynamic_cast<QSaveFile*>(file_.get())) {
+      if (!ended || !save->commit()) {
+        throw std::runtime_error(Where() + ": " + save->errorString().toStdString());
+      }
+      return;
+    }
+    if (!ended || !spool_->flush()) {
+      throw std::runtime_error(Where() + ": " + spool_->errorString().toStdString());
+    }
+#if TABULON_HAVE_CUPS
+    SubmitToCups(printer_, spool_->fileName(), title_);
+#endif
+  }
+
+ private:
+  std::string Where() const {
+    if (spool_ == nullptr)
+      return "Cannot write \"" + printer_.outputFileName().toStdString() + "\"";
+    return PrinterText(printer_) + " could not take the print job";
+  }
+
+  QPrinter& printer_;
+  std::string title_;
+  DeviceMetrics metrics_;
+  WaitCursor cursor_;
+  std::unique_ptr<QFileDevice> file_;
+  QTemporaryFile* spool_ = nullptr;  // file_, when the job goes to a printer
+  std::unique_ptr<QPdfWriter> writer_;
+  QPainter painter_;
+};
+
 }  // namespace
 
 PrinterReferenceDevice::PrinterReferenceDevice(std::unique_ptr<QPrinter> printer)
@@ -124,7 +298,23 @@ bool PrinterReferenceDevice::ReadMetrics(PrinterOrientation orientation, DeviceM
 std::unique_ptr<DevicePrintJob> PrinterReferenceDevice::StartJob(PrinterOrientation orientation,
                                                                  const std::string& documentName) {
   if (!printer_ || !printer_->isValid()) return nullptr;
+#if TABULON_HAVE_CUPS
+  // Through CUPS, a job is handed over whole once it is complete, so that
+  // a job given up half-way sends nothing, and a printer that refuses it
+  // is reported.
+  if (printer_->outputFormat() == QPrinter::NativeFormat) {
+    return std::make_unique<SpooledPrintJob>(*printer_, orientation, documentName);
+  }
+#endif
+  // A file chosen in the print dialog is replaced only by a complete job.
+  if (printer_->outputFormat() == QPrinter::PdfFormat) {
+    return std::make_unique<SpooledPrintJob>(*printer_, orientation, documentName);
+  }
   return std::make_unique<PrinterPrintJob>(*printer_, orientation, documentName);
+}
+
+bool PrinterReferenceDevice::WritesFile() const {
+  return printer_ && printer_->outputFormat() == QPrinter::PdfFormat;
 }
 
 std::unique_ptr<PrinterReferenceDevice> MakeDefaultPrinterDevice() {

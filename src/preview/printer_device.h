@@ -16,6 +16,8 @@ class PrinterReferenceDevice : public ReferenceDevice {
   bool ReadMetrics(PrinterOrientation orientation, DeviceMetrics& metrics) override;
   std::unique_ptr<DevicePrintJob> StartJob(PrinterOrientation orientation,
                                            const std::string& documentName) override;
+  // Printing to a PDF file, as the print dialog may choose.
+  bool WritesFile() const override;
 
   // The print dialog chooses the printer and its settings on this.
   QPrinter& Printer() { return *printer_; }

@@ -12,6 +12,12 @@ PrintDialogFactory QtPrintDialogFor(QPrinter& printer) {
   };
 }
 
+PrintDialogFactory QtPrintDialogFor(PrinterReferenceDevice& device) {
+  return [&device](QWidget* parent) -> std::unique_ptr<PrintDialog> {
+    return std::make_unique<QtPrintDialog>(device, parent);
+  };
+}
+
 void TPreviewWindow::Show(TPreviewPrinter& printer) {
   TPreviewForm form(printer, printDialog_, parent_);
   form.setWindowTitle(QString::fromStdString(printer.Title()));

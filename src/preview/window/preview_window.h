@@ -11,8 +11,13 @@ class QWidget;
 
 namespace tabulon {
 
+class PrinterReferenceDevice;
+
 // The system print dialog on `printer`, which must outlive the window.
 PrintDialogFactory QtPrintDialogFor(QPrinter& printer);
+// The system print dialog on `device`'s printer, where the pages are then
+// printed; `device` must outlive the window.
+PrintDialogFactory QtPrintDialogFor(PrinterReferenceDevice& device);
 
 class TPreviewWindow : public PreviewShower {
  public:

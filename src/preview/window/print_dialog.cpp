@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "preview/printer_device.h"
+
 namespace tabulon {
 namespace {
 
@@ -30,6 +32,9 @@ void DropCupsPageRanges(QPrinter& printer) {
 }
 
 }  // namespace
+
+QtPrintDialog::QtPrintDialog(PrinterReferenceDevice& device, QWidget* parent)
+    : printer_(device.Printer()), parent_(parent), device_(&device) {}
 
 bool QtPrintDialog::Execute(int minPage, int maxPage, PrintDialogChoice& choice) {
   printer_.setPrintRange(QPrinter::AllPages);
@@ -60,6 +65,7 @@ bool QtPrintDialog::Execute(int minPage, int maxPage, PrintDialogChoice& choice)
     // pick the pages themselves: the whole document goes to them.
   }
   choice.copies = std::max(printer_.copyCount(), 1);
+  choice.device = device_;
   // The recorder prints the range and makes one job per copy itself; the
   // printer must not repeat either.
   printer_.setPrintRange(QPrinter::AllPages);

@@ -8,15 +8,21 @@ class QWidget;
 
 namespace tabulon {
 
+class PrinterReferenceDevice;
+
 class QtPrintDialog : public PrintDialog {
  public:
-  // The dialog sets up `printer` (the one the pages are printed on).
+  // The dialog sets up `printer`, the recorder's printer.
   QtPrintDialog(QPrinter& printer, QWidget* parent) : printer_(printer), parent_(parent) {}
+  // The dialog sets up `device`'s printer, and the pages are printed there
+  // (a printer of the window's own when the recorder has none).
+  QtPrintDialog(PrinterReferenceDevice& device, QWidget* parent);
   bool Execute(int minPage, int maxPage, PrintDialogChoice& choice) override;
 
  private:
   QPrinter& printer_;
   QWidget* parent_;
+  PrinterReferenceDevice* device_ = nullptr;
 };
 
 }  // namespace tabulon

@@ -199,7 +199,9 @@ void RecordNumberedPages(TPreviewPrinter& printer, int pages) {
 
 // The system print dialog, answered by the test, prints on a printer in PDF
 // mode: the chosen range once per copy, the copies not repeated by the
-// printer, and every page at the printer's resolution.
+// printer, and every page at the printer's resolution. Copies to a file go
+// into that one file, one after another: a job per copy would leave only
+// the last.
 TEST(PreviewPrint, SystemPrintDialogPrintsTheRangeOnAPdfPrinter) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -263,13 +265,13 @@ TEST(PreviewPrint, SystemPrintDialogPrintsTheRangeOnAPdfPrinter) {
   EXPECT_EQ(shownFrom, 1);
   EXPECT_EQ(shownTo, 4);
   EXPECT_EQ(shownMax, 4);
-  EXPECT_EQ(jobs, 2);  // one job per copy, each the same file
+  EXPECT_EQ(jobs, 1);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(device.Printer().copyCount(), 1);
 
   const std::string path = file.toStdString();
   const std::string info = RunCommand("pdfinfo '" + path + "' 2>&1");
-  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
   EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
   // The text of each page, and where it stands in points: one inch is 72.
   const std::string boxes = RunCommand("pdftotext -bbox '" + path + "' - 2>&1");
@@ -291,7 +293,7 @@ TEST(PreviewPrint, SystemPrintDialogPrintsTheRangeOnAPdfPrinter) {
       EXPECT_NEAR(std::stod((*it)[2].str()), 72.0, 3.0);  // the top of the line box
     }
   }
-  EXPECT_EQ(words, "|Numbered page 2 |Numbered page 3 ") << boxes;
+  EXPECT_EQ(words, "|Numbered page 2 |Numbered page 3 |Numbered page 2 |Numbered page 3 ") << boxes;
 }
 
 // The ink of each text: the box around the dark pixels within `area`.
