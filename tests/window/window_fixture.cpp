@@ -89,10 +89,6 @@ WindowTest::WindowTest() {
 
 WindowTest::~WindowTest() {
   window_.reset();
-  // Preview files stay for the viewer; these tests have none.
-  for (const std::string& path : shell_.OpenedPaths()) {
-    if (path.find("/tabulon-preview-") != std::string::npos) std::filesystem::remove(path);
-  }
 }
 
 void WindowTest::MakeServices() {

@@ -5,10 +5,13 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <filesystem>
 
@@ -71,6 +74,22 @@ class WindowJobsTest : public WindowTest {
       if (auto* text = dialog.findChild<QLineEdit*>("txtPageHeader")) text->setText(header);
       dialog.accept();
     };
+  }
+
+  // Clicks Preview and closes every window that opens with its Close
+  // button or by rejecting it; returns the class names of those windows.
+  static QStringList PreviewAndClose(TfrmMain& w) {
+    QStringList shown;
+    ModalAnswerer answerer([&](QDialog& dialog) {
+      shown.append(QString::fromLatin1(dialog.metaObject()->className()));
+      if (auto* close = dialog.findChild<QToolButton*>(QStringLiteral("SpeedButton4"))) {
+        close->click();
+      } else {
+        dialog.reject();
+      }
+    });
+    QTest::mouseClick(w.cmdPreview, Qt::LeftButton);
+    return shown;
   }
 
   static bool AnyPageText(const TPreviewPrinter& printer, std::string_view start) {
@@ -208,10 +227,10 @@ TEST_F(WindowJobsTest, WhatAJobChangesShowsAndIsSaved) {
   TfrmMain& w = OpenWindow(Data());
   w.grpSortField->SetItemIndex(0);  // Short Name, but the column is not shown
   w.txtFilespec->setText(" *.txt  ");
-  QTest::mouseClick(w.cmdPreview, Qt::LeftButton);
+  QStringList shown = PreviewAndClose(w);
   EXPECT_EQ(w.grpSortField->ItemIndex(), 1);
   EXPECT_EQ(w.txtFilespec->text(), "*.txt");
-  ASSERT_EQ(shell_.OpenedPaths().size(), 1u);  // the preview
+  EXPECT_EQ(shown, QStringList{"tabulon::TPreviewForm"});
   CloseWindow();
   auto store = Settings();
   EXPECT_EQ(store->ReadInteger("SortField"), 1);
@@ -245,7 +264,13 @@ TEST_F(WindowJobsTest, CancellingAPreview) {
       w.cmdExportClick();
       way.cancel();
     });
+    QStringList shown;
+    ModalAnswerer answerer([&](QDialog& dialog) {
+      shown.append(QString::fromLatin1(dialog.metaObject()->className()));
+      dialog.reject();
+    });
     QTest::mouseClick(w.cmdPreview, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList());  // no preview window
     EXPECT_TRUE(cancelledInJob);
     EXPECT_TRUE(secondJobBlocked);
     EXPECT_EQ(cancelPanel, " Cancel");
@@ -253,7 +278,6 @@ TEST_F(WindowJobsTest, CancellingAPreview) {
     EXPECT_EQ(w.Status1->PanelText(1), "");
     EXPECT_FALSE(w.Preview1().Printing());
     EXPECT_FALSE(AnyPageText(w.Preview1(), "Total:"));
-    EXPECT_TRUE(shell_.OpenedPaths().empty());
     EXPECT_FALSE(w.JobRunning());
     EXPECT_TRUE(w.cmdPreview->isEnabled());
   }
@@ -277,6 +301,50 @@ TEST_F(WindowJobsTest, PrintEndsInThePrintDialog) {
   EXPECT_TRUE(shell_.OpenedPaths().empty());
 }
 
+// Preview ends in the preview window: modal over the main window, captioned
+// with the printer's Title, on the first of the recorded pages; its "&Print"
+// shows the print dialog over it and the window stays; closing it leaves the
+// pages and a clear status bar.
+TEST_F(WindowJobsTest, PreviewEndsInThePreviewWindow) {
+  for (int file = 0; file < 120; ++file)
+    AddFile("home/Long/file" + std::to_string(file) + ".txt", 10);
+  TfrmMain& w = OpenWindow(Home() + "/Long");
+  struct Seen {
+    QString className, title, page, printParent;
+    bool modal = false, mainParent = false, stillOpen = false;
+  } seen;
+  ModalAnswerer answerer([&](QDialog& dialog) {
+    if (qobject_cast<QPrintDialog*>(&dialog) != nullptr) {
+      seen.printParent = QString::fromLatin1(dialog.parentWidget()->metaObject()->className());
+      dialog.reject();
+      return;
+    }
+    seen.className = QString::fromLatin1(dialog.metaObject()->className());
+    seen.title = dialog.windowTitle();
+    seen.modal = dialog.isModal();
+    seen.mainParent = dialog.parentWidget() == &w;
+    seen.page = dialog.findChild<QLabel*>(QStringLiteral("CurPageLabel"))->text();
+    dialog.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    seen.stillOpen = dialog.isVisible();
+    dialog.findChild<QToolButton*>(QStringLiteral("SpeedButton4"))->click();
+  });
+  QTest::mouseClick(w.cmdPreview, Qt::LeftButton);
+  const int pages = w.Preview1().PageCount();
+  ASSERT_GE(pages, 2);
+  EXPECT_EQ(seen.className, "tabulon::TPreviewForm");
+  EXPECT_EQ(seen.title, "Tabulon - Preview");
+  EXPECT_TRUE(seen.modal);
+  EXPECT_TRUE(seen.mainParent);
+  EXPECT_EQ(seen.page, QStringLiteral("Page 1 of %1").arg(pages));
+  EXPECT_EQ(seen.printParent, "tabulon::TPreviewForm");
+  EXPECT_TRUE(seen.stillOpen);
+  EXPECT_TRUE(AnyPageText(w.Preview1(), "Total:"));
+  EXPECT_EQ(w.Status1->PanelText(0), "");
+  EXPECT_EQ(w.Status1->PanelText(1), "");
+  EXPECT_FALSE(w.JobRunning());
+  EXPECT_TRUE(shell_.OpenedPaths().empty());
+}
+
 // Closing the window during a job cancels the job, saves the options and
 // closes.
 TEST_F(WindowJobsTest, ClosingDuringAJobCancelsSavesAndCloses) {
@@ -284,10 +352,9 @@ TEST_F(WindowJobsTest, ClosingDuringAJobCancelsSavesAndCloses) {
   TfrmMain& w = OpenWindow(Home() + "/Big");
   w.chkShortName->setChecked(true);
   QTimer::singleShot(0, &w, [&w] { w.close(); });
-  QTest::mouseClick(w.cmdPreview, Qt::LeftButton);
+  EXPECT_EQ(PreviewAndClose(w), QStringList());
   EXPECT_EQ(w.Status1->PanelText(0), " Preview canceled");
   EXPECT_TRUE(WaitFor([&w] { return !w.isVisible(); }));
-  EXPECT_TRUE(shell_.OpenedPaths().empty());
   EXPECT_EQ(Settings()->ReadInteger("ShortName"), 1);
 }
 
@@ -299,10 +366,7 @@ TEST_F(WindowJobsTest, APressOnTheCancelPanelBetweenJobsDoesNothing) {
   EXPECT_EQ(w.Status1->PanelText(0), "");
   EXPECT_EQ(w.Status1->PanelText(1), "");
 
-  QTest::mouseClick(w.cmdPreview, Qt::LeftButton);
-  ASSERT_EQ(shell_.OpenedPaths().size(), 1u);
-  EXPECT_EQ(shell_.OpenedPaths()[0], w.LastPreviewFile());
-  EXPECT_EQ(ReadWholeFile(w.LastPreviewFile()).rfind("%PDF", 0), 0u);
+  EXPECT_EQ(PreviewAndClose(w), QStringList{"tabulon::TPreviewForm"});
   EXPECT_TRUE(AnyPageText(w.Preview1(), "Total:"));
   const int pages = w.Preview1().PageCount();
 
@@ -311,11 +375,8 @@ TEST_F(WindowJobsTest, APressOnTheCancelPanelBetweenJobsDoesNothing) {
   EXPECT_EQ(w.Status1->PanelText(1), "");
   EXPECT_EQ(w.Preview1().PageCount(), pages);
   // The next job is not cancelled by the press before it.
-  QTest::mouseClick(w.cmdPreview, Qt::LeftButton);
-  EXPECT_EQ(shell_.OpenedPaths().size(), 2u);
+  EXPECT_EQ(PreviewAndClose(w), QStringList{"tabulon::TPreviewForm"});
   EXPECT_TRUE(AnyPageText(w.Preview1(), "Total:"));
-  std::filesystem::remove(shell_.OpenedPaths()[0]);
-  std::filesystem::remove(shell_.OpenedPaths()[1]);
 }
 
 // Standard error, caught while a piece of code runs.

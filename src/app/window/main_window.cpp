@@ -861,10 +861,6 @@ const ListingSession& TfrmMain::Session() const {
   return jobs_->Session();
 }
 
-const std::string& TfrmMain::LastPreviewFile() const {
-  return jobs_->LastPreviewFile();
-}
-
 // ---------------------------------------------------------------------------
 // Menus and the small windows
 

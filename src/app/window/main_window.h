@@ -118,7 +118,6 @@ class TfrmMain : public QMainWindow {
   const DateFormats& Formats() const { return formats_; }
   TPreviewPrinter& Preview1();
   const ListingSession& Session() const;
-  const std::string& LastPreviewFile() const;
   // The help page Help > Contents opens.
   QString HelpPage() const;
 

@@ -1,17 +1,12 @@
 #include "app/window/window_jobs.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QPrinter>
-#include <QTemporaryFile>
-#include <algorithm>
-#include <stdexcept>
 
 #include "listing/listing_session.h"
-#include "platform/shell.h"
-#include "preview/pdf_writer.h"
 #include "preview/preview_printer.h"
 #include "preview/printer_device.h"
+#include "preview/window/preview_window.h"
 #include "preview/window/print_dialog.h"
 
 namespace tabulon {
@@ -25,54 +20,26 @@ bool IsProgress(const std::string& text) {
          text.rfind(" Retrieving directory names: ", 0) == 0;
 }
 
-// The end of a print job in the window.
+// The end of a print job in the window: the print dialog and the printer,
+// or the preview window, whose "&Print" shows the same dialog.
 class WindowPrintOutput : public PrintOutput {
  public:
-  WindowPrintOutput(const WindowServices& services, QWidget* owner, std::string& previewFile)
-      : services_(services), owner_(owner), previewFile_(previewFile) {}
+  WindowPrintOutput(PrinterReferenceDevice& device, QWidget* owner)
+      : device_(device), owner_(owner) {}
 
   void Print(TPreviewPrinter& printer) override {
-    if (services_.printer != nullptr) {
-      QtPrintDialog dialog(services_.printer->Printer(), owner_);
-      printer.Print(dialog);
-      return;
-    }
-    // No printer installed: the print dialog still offers printing to a
-    // file, on a printer of its own.
-    PrinterReferenceDevice device(std::make_unique<QPrinter>(QPrinter::HighResolution));
-    QtPrintDialog dialog(device.Printer(), owner_);
-    PrintDialogChoice choice;
-    choice.fromPage = 1;
-    choice.toPage = printer.PageCount();
-    if (printer.PageCount() == 0 || !dialog.Execute(1, printer.PageCount(), choice)) return;
-    const int first = choice.pageRange ? choice.fromPage - 1 : 0;
-    const int last = choice.pageRange ? choice.toPage - 1 : printer.PageCount() - 1;
-    for (int copy = 0; copy < std::max(choice.copies, 1); ++copy) {
-      printer.PrintPagesOn(device, first, last);
-    }
+    QtPrintDialog dialog(device_, owner_);
+    printer.Print(dialog);
   }
 
-  // Until the preview window is there, the pages go into a PDF file that
-  // the desktop's viewer shows. The file stays for the viewer.
   void Preview(TPreviewPrinter& printer) override {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tabulon-preview-XXXXXX.pdf"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-      throw std::runtime_error("Cannot create a preview file in \"" +
-                               QDir::tempPath().toStdString() +
-                               "\": " + file.errorString().toStdString());
-    }
-    const std::string name = QFile::encodeName(file.fileName()).toStdString();
-    file.close();
-    WritePdf(printer, name);
-    previewFile_ = name;
-    if (services_.services.shell != nullptr) services_.services.shell->Open(name);
+    TPreviewWindow window(QtPrintDialogFor(device_), owner_);
+    printer.Preview(window);
   }
 
  private:
-  const WindowServices& services_;
+  PrinterReferenceDevice& device_;
   QWidget* owner_;
-  std::string& previewFile_;
 };
 
 }  // namespace
@@ -107,9 +74,20 @@ WindowJobs::WindowJobs(const WindowServices& services, JobHost& host, QWidget* o
 
 WindowJobs::~WindowJobs() = default;
 
+PrinterReferenceDevice& WindowJobs::PrintDevice() {
+  if (services_.printer != nullptr) return *services_.printer;
+  // No printer installed: the print dialog still offers printing to a
+  // file, on a printer of its own.
+  if (!filePrinter_) {
+    filePrinter_ = std::make_unique<PrinterReferenceDevice>(
+        std::make_unique<QPrinter>(QPrinter::HighResolution));
+  }
+  return *filePrinter_;
+}
+
 PrintJobResult WindowJobs::RunPrintJob(const ListingOptions& options, const std::string& folder,
                                        PrintButton button) {
-  WindowPrintOutput output(services_, owner_, lastPreviewFile_);
+  WindowPrintOutput output(PrintDevice(), owner_);
   PrintJob job(options, services_.services, host_, *preview_, services_.details, *session_);
   return job.Run(folder, button, output);
 }

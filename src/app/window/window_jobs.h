@@ -1,7 +1,7 @@
 // The jobs as the main window runs them: its job host (the status bar, the
 // events let through, the cancel flag), the listing session and the preview
 // printer it keeps, and the ends of a print job (the print dialog and the
-// printer; the preview).
+// printer; the preview window).
 #pragma once
 
 #include <chrono>
@@ -21,6 +21,7 @@ class QWidget;
 namespace tabulon {
 
 class ListingSession;
+class PrinterReferenceDevice;
 class TPreviewPrinter;
 
 class WindowJobHost : public JobHost {
@@ -64,8 +65,9 @@ class WindowJobs {
   ExportResult RunExportJob(const ListingOptions& options, const std::string& folder,
                             const std::string& fileName, ExportFormat format);
 
-  // The file the last completed preview was written to.
-  const std::string& LastPreviewFile() const { return lastPreviewFile_; }
+  // What the print dialog prints on: the recorder's printer, or without
+  // one a printer of the window's own that prints to a file.
+  PrinterReferenceDevice& PrintDevice();
 
  private:
   const WindowServices& services_;
@@ -73,7 +75,7 @@ class WindowJobs {
   QWidget* owner_;
   std::unique_ptr<ListingSession> session_;
   std::unique_ptr<TPreviewPrinter> preview_;
-  std::string lastPreviewFile_;
+  std::unique_ptr<PrinterReferenceDevice> filePrinter_;
 };
 
 }  // namespace tabulon
