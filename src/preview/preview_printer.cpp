@@ -133,6 +133,8 @@ bool TPreviewPrinter::PrintPagesOn(ReferenceDevice& device, int first, int last,
       if (index < last || copy + 1 < copies) job->NewPage();
     }
   }
+  // The last chance: a job ends by being handed to the printer.
+  if (cancelQuery_ && cancelQuery_()) return false;
   job->End();
   Notify("Print Job Complete", -1, PreviewStatus::kPrintJobComplete);
   return true;

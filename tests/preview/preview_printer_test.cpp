@@ -414,7 +414,7 @@ TEST(PreviewPrinterTest, PrintGoesWhereTheDialogChoseAndSaysWhetherItPrinted) {
 // The cancel query is asked before each page: a job it stops is never
 // ended, so nothing of it is sent, and Print says nothing was printed.
 TEST(PreviewPrinterTest, CancelQueryAbandonsTheJobBeforeItIsSent) {
-  for (int cancelAfter : {0, 1, 3}) {
+  for (int cancelAfter : {0, 1, 3, 4}) {
     SCOPED_TRACE("cancelled after " + std::to_string(cancelAfter) + " questions");
     Recorder r;
     r.DrawPages(2);
@@ -424,8 +424,9 @@ TEST(PreviewPrinterTest, CancelQueryAbandonsTheJobBeforeItIsSent) {
     FakeDialog dialog;
     dialog.answer = PrintDialogChoice{false, 1, 1, 1};
     const bool printed = r.preview.Print(dialog);
-    // Asked once before the job starts, then before each of the two pages.
-    EXPECT_EQ(printed, cancelAfter >= 3);
+    // Asked once before the job starts, before each of the two pages, and
+    // before the job is handed over.
+    EXPECT_EQ(printed, cancelAfter >= 4);
     EXPECT_EQ(r.printer.jobs.size(), cancelAfter == 0 ? 0u : 1u);
     for (const FakePrinter::Job& job : r.printer.jobs) {
       EXPECT_EQ(job.ended, printed);
