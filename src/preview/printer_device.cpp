@@ -325,4 +325,21 @@ std::unique_ptr<PrinterReferenceDevice> MakeDefaultPrinterDevice() {
   return std::make_unique<PrinterReferenceDevice>(std::move(printer));
 }
 
+std::unique_ptr<PrinterReferenceDevice> MakePrinterDevice(const std::string& name) {
+  const QString wanted = QString::fromStdString(name);
+  if (!QPrinterInfo::availablePrinterNames().contains(wanted)) return nullptr;
+  auto printer =
+      std::make_unique<QPrinter>(QPrinterInfo::printerInfo(wanted), QPrinter::HighResolution);
+  if (!printer->isValid()) return nullptr;
+  return std::make_unique<PrinterReferenceDevice>(std::move(printer));
+}
+
+std::vector<std::string> InstalledPrinterNames() {
+  std::vector<std::string> names;
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) {
+    names.push_back(name.toStdString());
+  }
+  return names;
+}
+
 }  // namespace tabulon

@@ -3,6 +3,8 @@
 
 #include <QPrinter>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "preview/reference_device.h"
 
@@ -28,5 +30,9 @@ class PrinterReferenceDevice : public ReferenceDevice {
 
 // The default printer; nullptr when no printer is installed.
 std::unique_ptr<PrinterReferenceDevice> MakeDefaultPrinterDevice();
+// The installed printer of that name; nullptr when there is none.
+std::unique_ptr<PrinterReferenceDevice> MakePrinterDevice(const std::string& name);
+// The names of the installed printers, as the print system lists them.
+std::vector<std::string> InstalledPrinterNames();
 
 }  // namespace tabulon

@@ -52,13 +52,14 @@ TEST(UsageText, ListsEveryFlagOnceWithinTheWidth) {
       }
     }
   }
-  for (const char* name : {"--export", "--type", "--pdf", "--open", "--defaults"}) {
+  for (const char* name : {"--export", "--type", "--pdf", "--print", "--printer", "--copies",
+                           "--open", "--defaults"}) {
     EXPECT_TRUE(Lists(lines, name)) << name;
   }
   // Each option flag on one line of its own; every line fits a terminal.
   std::size_t flagged = 0;
   for (const OptionEntry& entry : OptionTable()) flagged += entry.flag.names[0] != nullptr;
-  EXPECT_EQ(lines.size(), flagged + 5);
+  EXPECT_EQ(lines.size(), flagged + 8);
   std::size_t start = 0;
   while (start < usage.size()) {
     const std::size_t end = usage.find('\n', start);
@@ -102,6 +103,20 @@ TEST(ParseArguments, FlagsTakeTheirValuesOrNone) {
       {{"--pdf", ""}, "option --pdf needs a file name"},
       {{"--type", "doc"}, "--type must be txt, csv or html, not \"doc\""},
       {{"--export", "a", "--pdf", "b"}, "--export and --pdf cannot be given together"},
+      {{"--print", "--printer", "office", "--copies", "999", "dir"}, ""},
+      {{"--print", "--copies=1", "dir"}, ""},
+      {{"--print", "--pdf", "b", "dir"}, "--print cannot be given with --export or --pdf"},
+      {{"--export", "a", "--print", "dir"}, "--print cannot be given with --export or --pdf"},
+      {{"--printer", "office", "dir"}, "--printer and --copies go with --print"},
+      {{"--pdf", "a", "--copies", "2", "dir"}, "--printer and --copies go with --print"},
+      {{"--print", "--open", "dir"}, "--open and --type go with --export or --pdf, not --print"},
+      {{"--print", "--printer="}, "option --printer needs a printer name"},
+      {{"--print", "--copies"}, "option --copies needs a value"},
+      {{"--print", "--copies", "0"}, "--copies must be a whole number from 1 to 999, not \"0\""},
+      {{"--print", "--copies", "1000"},
+       "--copies must be a whole number from 1 to 999, not \"1000\""},
+      {{"--print", "--copies", "-2"}, "--copies must be a whole number from 1 to 999, not \"-2\""},
+      {{"--print", "--copies", "2x"}, "--copies must be a whole number from 1 to 999, not \"2x\""},
       // After "--" every argument is a folder, whatever it looks like.
       {{"--export", "out.txt", "--", "--levels"}, ""},
   };
@@ -122,6 +137,13 @@ TEST(ParseArguments, FlagsTakeTheirValuesOrNone) {
                                                                      {"--tree", ""}};
   EXPECT_EQ(parsed.settings, settings);
   EXPECT_EQ(parsed.positionals, std::vector<std::string>{"-dir"});
+
+  ParsedCommandLine print;
+  ASSERT_FALSE(
+      ParseArguments({"--print", "--printer=Office Laser", "--copies", "3", "dir"}, print));
+  EXPECT_TRUE(print.print);
+  EXPECT_EQ(print.printer, "Office Laser");
+  EXPECT_EQ(print.copies, 3);
 }
 
 TEST(ApplySettings, TheWindowsRulesHoldAndALaterFlagWins) {

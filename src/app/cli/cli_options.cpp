@@ -13,7 +13,18 @@ namespace {
 // The flags of the command line itself: the job, its file, and the usual
 // --help and --version. Every other flag is an option's, from the option
 // table.
-enum class JobFlagId { kHelp, kVersion, kDefaults, kOpen, kExport, kPdf, kType };
+enum class JobFlagId {
+  kHelp,
+  kVersion,
+  kDefaults,
+  kOpen,
+  kExport,
+  kPdf,
+  kType,
+  kPrint,
+  kPrinter,
+  kCopies
+};
 
 // Where the usage lists a job flag.
 enum class JobFlagPlace { kSynopsis, kJobs, kOptions };
@@ -46,6 +57,21 @@ constexpr JobFlag kJobFlags[] = {
     {JobFlagId::kPdf,
      JobFlagPlace::kJobs,
      {.names = {"--pdf"}, .value = "FILE", .help = "print the listing into a PDF file"}},
+    {JobFlagId::kPrint,
+     JobFlagPlace::kJobs,
+     {.names = {"--print"},
+      .help = "print the listing on a printer, without a dialog; nothing is sent before the "
+              "listing is complete"}},
+    {JobFlagId::kPrinter,
+     JobFlagPlace::kJobs,
+     {.names = {"--printer"},
+      .value = "NAME",
+      .help = "the printer for --print (lpstat -p lists them); else the default printer"}},
+    {JobFlagId::kCopies,
+     JobFlagPlace::kJobs,
+     {.names = {"--copies"},
+      .value = "N",
+      .help = "print N copies (1 to 999), each a print job of its own"}},
     {JobFlagId::kOpen,
      JobFlagPlace::kJobs,
      {.names = {"--open"},
@@ -97,6 +123,24 @@ std::optional<std::string> ApplyJobFlag(const JobFlag& flag, const std::string& 
       if (value.empty()) return "option " + name + " needs a file name";
       (flag.id == JobFlagId::kExport ? out.exportFile : out.pdfFile) = value;
       break;
+    case JobFlagId::kPrint:
+      out.print = true;
+      break;
+    case JobFlagId::kPrinter:
+      if (value.empty()) return "option " + name + " needs a printer name";
+      out.printer = value;
+      break;
+    case JobFlagId::kCopies: {
+      int copies = 0;
+      bool digits = !value.empty() && value.size() <= 3;
+      for (char c : value) {
+        if (c < '0' || c > '9') digits = false;
+      }
+      if (digits) copies = std::stoi(value);
+      if (copies < 1) return name + " must be a whole number from 1 to 999, not " + Quoted(value);
+      out.copies = copies;
+      break;
+    }
     case JobFlagId::kType:
       out.type = FormatFromType(value);
       if (!out.type) {
@@ -197,12 +241,14 @@ void AppendOptionFlags(std::string& out, UsageSection section) {
 std::string MakeUsageText() {
   std::string text = R"(Usage: tabulon --export FILE [OPTIONS] FOLDER
        tabulon --pdf FILE [OPTIONS] FOLDER
+       tabulon --print [--printer NAME] [--copies N] [OPTIONS] FOLDER
        tabulon [FOLDER-OR-FILE]
        tabulon --help | --version
 
 Tabulon lists the contents of a folder tree on paper or in a file. Without a
 job it opens its window on FOLDER-OR-FILE's folder (else the home folder).
-From the command line it writes the listing of FOLDER into FILE and exits.
+From the command line it writes the listing of FOLDER into FILE, or prints
+it, and exits.
 
 Jobs:
 )";
@@ -215,13 +261,16 @@ saves options.
   AppendOptionFlags(text, UsageSection::kOptions);
   text += "\nExport options:\n";
   AppendOptionFlags(text, UsageSection::kExport);
-  text += "\nPDF options:\n";
+  text += "\nPrint and PDF options:\n";
   AppendOptionFlags(text, UsageSection::kPdf);
   text += R"(
 Exit status: 0 when the file is complete; 1 when it could not be written (the
 message names the file and the reason); 2 for a bad command line or a FOLDER
 that is not a folder; 130 when interrupted: Ctrl+C cancels the job and the file
 keeps what was written so far.
+--print exits the same way: 0 when every copy was sent to the printer; 1 when
+there is no printer to print on or the printer did not take the job; 130 when
+Ctrl+C cancelled it: the copy being made is not sent at all.
 
 Environment: progress goes to standard error while it is a terminal.
 SOURCE_DATE_EPOCH (seconds since 1970) fixes the listing's date and time;
@@ -282,6 +331,15 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args,
   }
   if (!out.exportFile.empty() && !out.pdfFile.empty()) {
     return std::string("--export and --pdf cannot be given together");
+  }
+  if (out.print && (!out.exportFile.empty() || !out.pdfFile.empty())) {
+    return std::string("--print cannot be given with --export or --pdf");
+  }
+  if (!out.print && (!out.printer.empty() || out.copies)) {
+    return std::string("--printer and --copies go with --print");
+  }
+  if (out.print && (out.open || out.type)) {
+    return std::string("--open and --type go with --export or --pdf, not --print");
   }
   return std::nullopt;
 }

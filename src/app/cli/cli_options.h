@@ -20,6 +20,9 @@ struct ParsedCommandLine {
   bool open = false;
   std::string exportFile;            // --export FILE
   std::string pdfFile;               // --pdf FILE
+  bool print = false;                // --print
+  std::string printer;               // --printer NAME
+  std::optional<int> copies;         // --copies N
   std::optional<ExportFormat> type;  // --type
   std::vector<std::string> positionals;
   // The option flags in the order given, with their values ("" for a switch).

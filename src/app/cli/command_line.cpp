@@ -15,10 +15,12 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_job.h"
 #include "app/cli/headless_pdf.h"
+#include "app/cli/headless_print.h"
 #include "app/host_services.h"
 #include "app/window/run_window.h"
 #include "listing/listing_settings.h"
 #include "platform/file_system.h"
+#include "preview/reference_device.h"
 
 namespace tabulon {
 namespace {
@@ -78,10 +80,10 @@ int RunCommandLine(int argc, char** argv) {
     std::printf("tabulon %s\n", TABULON_VERSION);
     return 0;
   }
-  if (parsed.exportFile.empty() && parsed.pdfFile.empty()) {
+  if (parsed.exportFile.empty() && parsed.pdfFile.empty() && !parsed.print) {
     // Without a job: the desktop program, on the folder or file given.
     if (!parsed.settings.empty() || parsed.open || parsed.defaults || parsed.type) {
-      return BadCommandLine("the listing options go with --export or --pdf");
+      return BadCommandLine("the listing options go with --export, --pdf or --print");
     }
     if (parsed.positionals.size() > 1) {
       return BadCommandLine("one FOLDER-OR-FILE only, not also \"" + parsed.positionals[1] + "\"");
@@ -119,6 +121,16 @@ int RunCommandLine(int argc, char** argv) {
   job.details = hostServices.Details();
 
   CliJobHost host(IsTerminal(stderr) ? stderr : nullptr);
+  if (parsed.print) {
+    const PrintTarget target{parsed.printer, parsed.copies.value_or(1)};
+    std::string error;
+    std::unique_ptr<ReferenceDevice> printer = FindTargetPrinter(target, error);
+    if (!printer) {
+      std::fprintf(stderr, "tabulon: %s\n", error.c_str());
+      return 1;
+    }
+    return RunHeadlessPrint(job, printer.get(), target, host);
+  }
   if (!parsed.pdfFile.empty()) {
     job.outputFile = parsed.pdfFile;
     return RunHeadlessPdf(job, host);
