@@ -135,9 +135,9 @@ std::string PrinterText(const QPrinter& printer) {
 // name, value ...).
 constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-// The options a job goes to CUPS with: the sheet, the sides and the
-// orientation the printer is set to, and what the print dialog chose. One
-// copy: the recorder makes the copies itself.
+// The options a job goes to CUPS with: the sheet and the sides the printer
+// is set to, and what the print dialog chose. One copy and no page range:
+// the recorder makes the copies and picks the pages itself.
 std::vector<std::pair<std::string, std::string>> CupsOptionsOf(QPrinter& printer) {
   std::vector<std::pair<std::string, std::string>> options;
   const QPageLayout layout = printer.pageLayout();
@@ -158,7 +158,7 @@ std::vector<std::pair<std::string, std::string>> CupsOptionsOf(QPrinter& printer
       options.emplace_back("sides", "two-sided-short-edge");
       break;
   }
-  if (layout.orientation() == QPageLayout::Landscape) options.emplace_back("landscape", "");
+  // No "landscape": a landscape job's pages are landscape sheets already.
   if (QPrintEngine* engine = printer.printEngine()) {
     const QStringList chosen = engine->property(kCupsOptions).toStringList();
     for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {

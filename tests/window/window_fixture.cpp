@@ -103,7 +103,7 @@ void WindowTest::MakeServices() {
   s.volumes = volumes_.get();
   services_.fonts = &fonts_;
   services_.measurer = measurer_.get();
-  services_.printer = nullptr;
+  services_.printer = printer_;
   services_.screen = screen_.get();
   services_.details = RealDetailSources();
 }

@@ -32,6 +32,7 @@ class TextMeasurer;
 class TimeZone;
 class Volumes;
 class ReferenceDevice;
+class PrinterReferenceDevice;
 
 namespace testing {
 
@@ -81,6 +82,9 @@ class WindowTest : public ::testing::Test {
 
   TempTree tree_;
   FakeShell shell_;
+  // The printer the window's jobs record against; none unless a test sets
+  // one before OpenWindow.
+  PrinterReferenceDevice* printer_ = nullptr;
   FakeFontCatalog fonts_{{"Arial", "Courier New", "DejaVu Sans", "Times New Roman"}};
 
  private:
