@@ -141,7 +141,9 @@ TPreviewForm::TPreviewForm(TPreviewPrinter& printer, PrintDialogFactory printDia
       ZoomBox->setCurrentIndex(kFitToWidth);
       break;
     case ZoomOption::kTwoPages:
+      pushingViewButton_ = true;
       TwoPageBut->setChecked(true);
+      pushingViewButton_ = false;
       ZoomBox->setCurrentIndex(kFitToPage);
       break;
   }
@@ -294,6 +296,15 @@ void TPreviewForm::CreateControls() {
   connect(spnPageNum, &QSpinBox::valueChanged, this, [this] { spnPageNumChange(); });
   connect(OnePageBut, &QToolButton::clicked, this, [this] { OnePageButMouseUp(); });
   connect(TwoPageBut, &QToolButton::clicked, this, [this] { TwoPageButClick(); });
+  // A view button pushed without a click (a screen reader's toggle) changes
+  // the view as a click does; the window's own pushes do not count. After a
+  // click the view is simply laid out twice.
+  connect(OnePageBut, &QToolButton::toggled, this, [this](bool down) {
+    if (down && !pushingViewButton_) OnePageButMouseUp();
+  });
+  connect(TwoPageBut, &QToolButton::toggled, this, [this](bool down) {
+    if (down && !pushingViewButton_) TwoPageButClick();
+  });
   connect(ZoomBox, &QComboBox::currentIndexChanged, this, [this] { ZoomBoxChange(); });
 }
 
@@ -330,7 +341,11 @@ void TPreviewForm::LayOutPages() {
   factor = std::max(factor, 0.01);
 
   // Two-page view exists only with "Fit To Page".
-  if (item != kFitToPage) OnePageBut->setChecked(true);
+  if (item != kFitToPage) {
+    pushingViewButton_ = true;
+    OnePageBut->setChecked(true);
+    pushingViewButton_ = false;
+  }
   const bool twoPages = TwoPageBut->isChecked();
 
   const int height = TruncatePixels(resolution * factor * sheetHeight);

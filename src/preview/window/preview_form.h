@@ -92,6 +92,7 @@ class TPreviewForm : public QDialog {
   int currentPage_ = 0;
   double zoom_ = 1.0;
   bool shown_ = false;
+  bool pushingViewButton_ = false;  // the window sets a view button itself
 
   QToolButton* SpeedButton1 = nullptr;
   QToolButton* SpeedButton4 = nullptr;

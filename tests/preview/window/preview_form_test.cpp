@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -168,6 +169,10 @@ TEST(PreviewForm, ViewButtonsAndZoomChoicesWorkTogether) {
       {"one page", TPreviewForm::kFitToPage, false, "Zoom: 64%"},
       {"400%", TPreviewForm::kZoom400, false, "Zoom: 400%"},
       {"Fit To Page", TPreviewForm::kFitToPage, false, "Zoom: 64%"},
+      // A screen reader toggles the buttons without a click.
+      {"200%", TPreviewForm::kZoom200, false, "Zoom: 200%"},
+      {"screen reader: two pages", TPreviewForm::kFitToPage, true, "Zoom: 64%"},
+      {"screen reader: one page", TPreviewForm::kFitToPage, false, "Zoom: 64%"},
   };
   for (const Step& step : steps) {
     const std::string action = step.action;
@@ -176,6 +181,13 @@ TEST(PreviewForm, ViewButtonsAndZoomChoicesWorkTogether) {
       QTest::mouseClick(c.twoPages, Qt::LeftButton);
     } else if (action == "one page") {
       QTest::mouseClick(c.onePage, Qt::LeftButton);
+    } else if (action.rfind("screen reader", 0) == 0) {
+      QToolButton* button = action.back() == 's' ? c.twoPages : c.onePage;
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+      ASSERT_NE(accessible, nullptr);
+      ASSERT_NE(accessible->actionInterface(), nullptr);
+      accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+      QApplication::processEvents();
     } else {
       c.zoom->setCurrentIndex(c.zoom->findText(QString::fromLatin1(step.action)));
     }
