@@ -1,5 +1,6 @@
 #include "preview/pdf_output.h"
 
+#include <QHashSeed>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -37,11 +38,18 @@ PdfOutputDevice::PdfOutputDevice(const std::string& fileName,
     : file_(fileName) {
   if (creationTime) stamp_ = PdfDate(*creationTime);
   stage_ = stamp_.empty() ? Stage::kBody : Stage::kHead;
+  // Every hash made from now on has the seed 0; those made before keep
+  // their own seed, so nothing that exists is disturbed.
+  if (creationTime && QHashSeed::globalSeed() != 0) {
+    QHashSeed::setDeterministicGlobalSeed();
+    seedFixed_ = true;
+  }
   open(QIODevice::WriteOnly);
 }
 
 PdfOutputDevice::~PdfOutputDevice() {
   Discard();
+  if (seedFixed_) QHashSeed::resetRandomGlobalSeed();
 }
 
 std::string PdfOutputDevice::PdfDate(std::int64_t unixSeconds) {

@@ -7,7 +7,10 @@
 // whose length follows the time zone. With a creation time given, the stamp
 // becomes that time in UTC ("D:YYYYMMDDHHmmSSZ") and the cross-reference
 // table is moved by the difference in length, so that the same listing at
-// the same time gives the same bytes, run after run.
+// the same time gives the same bytes, run after run. For as long as such a
+// device lives, Qt's hashing is made deterministic too: the PDF writer keeps
+// its fonts in a hash, and with the seed random per run the embedded fonts
+// came out in a different order now and then.
 #pragma once
 
 #include <QIODevice>
@@ -58,6 +61,7 @@ class PdfOutputDevice : public QIODevice {
   std::int64_t shift_ = 0;    // the new stamp's length less Qt's
   bool tableHeld_ = false;    // held_ starts where the table may start
   int writeError_ = 0;        // the first failed write
+  bool seedFixed_ = false;    // this device made Qt's hash seed deterministic
 };
 
 }  // namespace tabulon

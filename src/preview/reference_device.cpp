@@ -29,6 +29,9 @@ class PdfPrintJob : public DevicePrintJob {
         file_(fileName, creationTime),
         metrics_(metrics),
         cancelled_(std::move(cancelled)) {
+    // A FIFO may have kept the open waiting for its reader: nothing goes in
+    // once the job is cancelled.
+    CheckCancel();
     writer_ = std::make_unique<QPdfWriter>(&file_);
     writer_->setResolution(PdfReferenceDevice::kResolution);
     writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
