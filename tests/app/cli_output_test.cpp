@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -107,6 +109,11 @@ class CliOutputTest : public ::testing::Test {
     const std::string outPath = tree_.Path("stdout"), errPath = tree_.Path("stderr");
     pid_t pid = fork();
     if (pid == 0) {
+      if (fileSizeLimit_ > 0) {
+        const rlimit limit{fileSizeLimit_, fileSizeLimit_};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);  // kept across exec: a failed write, not a killed program
+      }
       int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
@@ -163,6 +170,7 @@ class CliOutputTest : public ::testing::Test {
   }
 
   TempTree tree_;
+  rlim_t fileSizeLimit_ = 0;  // RLIMIT_FSIZE of the program; 0 none
 };
 
 // The job flags and the names that choose each kind of output.
@@ -290,21 +298,29 @@ TEST_F(CliOutputTest, DeviceNodesAreWrittenAndNeverReplaced) {
   EXPECT_EQ(FolderEntries(tree_.Path("out")), (std::vector<std::string>{"full", "null"}));
 }
 
+// A 64 KiB tmpfs where root may mount one; elsewhere a limit on the size of
+// the files the program writes fails its writes the same way.
 TEST_F(CliOutputTest, AFullDiskLeavesTheOldFileExactlyAsItWas) {
   testing::SmallDisk disk(64 * 1024);
-  if (!disk.Mounted()) GTEST_SKIP() << disk.Problem();
+  const std::string folder = disk.Mounted() ? disk.Root() : tree_.Path("out");
+  std::string reason = "No space left on device";
+  if (!disk.Mounted()) {
+    fileSizeLimit_ = 64 * 1024;
+    reason = "File too large";
+    std::printf("(%s: a file size limit instead)\n", disk.Problem().c_str());
+  }
   AddManyFiles();  // a listing of about a megabyte, a PDF of some hundred kilobytes
   for (const Job& job : kJobs) {
     SCOPED_TRACE(job.name);
-    const std::string path = disk.Path(job.name);
+    const std::string path = folder + "/" + job.name;
     const std::string old = std::string(job.start) + " the old listing " + std::string(8000, '.');
     { std::ofstream(path, std::ios::binary) << old; }
     const Outcome outcome = Write(job.flag, path);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "tabulon: Cannot write to \"" + path + "\": No space left on device\n");
+    EXPECT_EQ(outcome.err, "tabulon: Cannot write to \"" + path + "\": " + reason + "\n");
     EXPECT_TRUE(ReadFile(path) == old);
   }
-  EXPECT_EQ(FolderEntries(disk.Root()),
+  EXPECT_EQ(FolderEntries(folder),
             (std::vector<std::string>{"list.csv", "list.html", "list.pdf", "list.txt"}));
 }
 
