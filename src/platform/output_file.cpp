@@ -63,7 +63,21 @@ int OwnDescriptor(const std::string& path) {
 struct Target {
   std::string path;  // the file itself, not a link to it
   int ownDescriptor = -1;
+  int error = 0;  // why the name cannot be followed
 };
+
+// The kernel's rule for links in a sticky folder that anyone may write
+// (/tmp): a link there is followed only when it is the user's own or the
+// folder owner's. Links are followed here by reading them, which the kernel
+// does not see, so the rule is kept here: otherwise a link planted in /tmp
+// would have root replace the file it names.
+bool MayFollow(const std::string& link, const struct stat& linkStat) {
+  if (linkStat.st_uid == geteuid()) return true;
+  struct stat folder {};
+  if (stat(Folder(link).c_str(), &folder) != 0) return true;
+  const bool sticky = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !sticky || folder.st_uid == linkStat.st_uid;
+}
 
 // Follows symbolic links to the file they name, which may not exist yet.
 // The folders on the way may be links: the temporary file goes into the same
@@ -75,6 +89,10 @@ Target Resolve(const std::string& fileName) {
     if (target.ownDescriptor >= 0) return target;
     struct stat st {};
     if (lstat(target.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    if (!MayFollow(target.path, st)) {
+      target.error = EACCES;
+      return target;
+    }
     std::string link(PATH_MAX, '\0');
     const ssize_t length = readlink(target.path.c_str(), link.data(), link.size());
     if (length <= 0) return target;
@@ -119,6 +137,7 @@ OutputError::OutputError(std::string fileName, std::string reason, const std::st
 
 OutputFile::OutputFile(std::string fileName) : fileName_(std::move(fileName)) {
   const Target target = Resolve(fileName_);
+  if (target.error != 0) Fail(target.error, "Cannot create");
   if (target.ownDescriptor >= 0) {
     fd_ = fcntl(target.ownDescriptor, F_DUPFD_CLOEXEC, 0);
     if (fd_ < 0) Fail(errno, "Cannot create");

@@ -138,6 +138,34 @@ TEST(OutputFileTest, ALinkIsFollowedToTheFileItNames) {
             (std::vector<std::string>{"dangling.txt", "relative.txt"}));
 }
 
+// As the kernel's protected_symlinks: in a sticky folder anyone may write, a
+// link of another user is not followed, so a link planted in /tmp cannot
+// make root replace the file it names.
+TEST(OutputFileTest, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
+  if (!testing::IsRoot()) GTEST_SKIP() << "a link of another user needs root";
+  TempTree tree;
+  const std::string target = tree.AddFile("precious.txt", "precious");
+  const std::string shared = tree.AddFolder("shared");
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string theirs = tree.AddLink("shared/theirs.txt", target);
+  ASSERT_EQ(lchown(theirs.c_str(), 4321, 4321), 0);
+  try {
+    WriteAll(theirs, "a listing");
+    FAIL() << "followed another user's link in a sticky folder";
+  } catch (const OutputError& error) {
+    EXPECT_EQ(error.what(), "Cannot create \"" + theirs + "\": Permission denied");
+  }
+  EXPECT_EQ(ReadFile(target), "precious");
+  // The user's own link there, and another's link in a folder that is not
+  // sticky, are followed.
+  const std::string mine = tree.AddLink("shared/mine.txt", target);
+  WriteAll(mine, "mine");
+  EXPECT_EQ(ReadFile(target), "mine");
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+  WriteAll(theirs, "theirs");
+  EXPECT_EQ(ReadFile(target), "theirs");
+}
+
 TEST(OutputFileTest, AFifoIsWrittenDirectlyAndStaysAFifo) {
   TempTree tree;
   const std::string fifo = tree.AddFifo("pipe");
