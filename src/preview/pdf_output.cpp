@@ -49,6 +49,7 @@ PdfOutputDevice::PdfOutputDevice(const std::string& fileName,
 
 PdfOutputDevice::~PdfOutputDevice() {
   Discard();
+  if (isOpen()) close();
   if (seedFixed_) QHashSeed::resetRandomGlobalSeed();
 }
 
@@ -120,6 +121,7 @@ bool PdfOutputDevice::Hold(const char* data, std::size_t size) {
 }
 
 qint64 PdfOutputDevice::writeData(const char* data, qint64 size) {
+  if (discarded_) return size;
   if (writeError_ != 0) return -1;
   const std::size_t length = static_cast<std::size_t>(size);
   passed_ += size;
@@ -191,7 +193,7 @@ void PdfOutputDevice::Commit() {
 }
 
 void PdfOutputDevice::Discard() {
-  if (isOpen()) close();
+  discarded_ = true;
   held_.clear();
   file_.Discard();
 }

@@ -34,7 +34,8 @@ class PdfOutputDevice : public QIODevice {
   // Writes what is held back and puts the file in place. Throws OutputError,
   // or std::runtime_error when the document was not in the expected form.
   void Commit();
-  // Drops the document: the old file stays as it was.
+  // Drops the document: the old file stays as it was, and whatever is
+  // written after this goes nowhere.
   void Discard();
 
   // The stamp for a time: "D:20031231150500Z"; empty beyond the year 9999.
@@ -62,6 +63,7 @@ class PdfOutputDevice : public QIODevice {
   bool tableHeld_ = false;    // held_ starts where the table may start
   int writeError_ = 0;        // the first failed write
   bool seedFixed_ = false;    // this device made Qt's hash seed deterministic
+  bool discarded_ = false;
 };
 
 }  // namespace tabulon

@@ -47,9 +47,11 @@ class PdfPrintJob : public DevicePrintJob {
   }
 
   ~PdfPrintJob() override {
-    if (painter_.isActive()) painter_.end();
-    // A job that did not reach End leaves any earlier file as it was.
+    // A job that did not reach End leaves any earlier file as it was, and
+    // the end of the document that the painter still writes goes nowhere: a
+    // FIFO is not handed a document that looks complete.
     file_.Discard();
+    if (painter_.isActive()) painter_.end();
   }
 
   DeviceMetrics Metrics() const override { return metrics_; }

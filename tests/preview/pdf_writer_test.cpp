@@ -351,6 +351,18 @@ TEST_F(PdfWriterTest, AFifoGetsTheDocumentAsItIsWritten) {
   reader.join();
   EXPECT_TRUE(received == ReadFile(Path("file.pdf")));
   EXPECT_EQ(CrossReferenceProblems(received), "");
+
+  // Cancelled before the second page: what went down the pipe cannot be
+  // taken back, but no end of document follows it.
+  int asked = 0;
+  PdfWriteOptions cut;  // Qt's own stamp: nothing is held back on the way
+  cut.cancelled = [&] { return ++asked > 2; };
+  std::thread cutReader([&] { received = ReadFile(fifo); });
+  EXPECT_FALSE(WritePdf(preview, fifo, cut));
+  cutReader.join();
+  EXPECT_TRUE(received.rfind("%PDF-", 0) == 0);
+  EXPECT_EQ(received.find("%%EOF"), std::string::npos);
+  EXPECT_EQ(received.find("startxref"), std::string::npos);
 }
 
 }  // namespace
