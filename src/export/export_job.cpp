@@ -21,13 +21,10 @@ ExportResult ExportJob::Run(const ListingOptions& options, const std::string& fo
   try {
     return RunJob(options, folder, fileName, format);
   } catch (...) {
-    // What was written stays in the file, even when the job fails.
-    if (file_) {
-      try {
-        file_->Close();
-      } catch (const OutputError&) {
-      }
-    }
+    // A failed job never puts its partial listing in place of the old file;
+    // a FIFO or a device keeps what reached it.
+    writer_.reset();
+    file_.reset();
     throw;
   }
 }
@@ -83,7 +80,7 @@ ExportResult ExportJob::RunJob(const ListingOptions& options, const std::string&
   result.txtExclude = masks.txtExclude;
   result.cancelled = host_.CancelRequested();
   if (result.cancelled) {
-    file_->Flush();
+    // The listing as far as it got replaces the old file.
     host_.SetStatus(0, " Export canceled");
   } else {
     if (headed) {

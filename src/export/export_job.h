@@ -35,9 +35,10 @@ class ExportJob : private ListingSink {
             JobHost& host);
 
   // The job from the folder check on (the folder is valid and the file
-  // chosen). A file that cannot be created or written throws OutputError:
-  // what was written stays in the file, which is then neither finished nor
-  // opened.
+  // chosen). The file is an OutputFile: a complete or cancelled listing
+  // replaces an existing file when the job ends. A file that cannot be
+  // created or written throws OutputError: the old file stays as it was (a
+  // FIFO or a device keeps what reached it), and nothing is opened.
   ExportResult Run(const ListingOptions& options, const std::string& folder,
                    const std::string& fileName, ExportFormat format);
 

@@ -1,64 +1,32 @@
 #include "listing/line_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace tabulon {
 
-OutputError::OutputError(std::string fileName, std::string reason, const std::string& message)
-    : std::runtime_error(message), fileName_(std::move(fileName)), reason_(std::move(reason)) {}
-
 LineWriter::LineWriter(std::string fileName, std::size_t bufferSize)
-    : fileName_(std::move(fileName)), bufferSize_(bufferSize) {
-  do {
-    fd_ = ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) Fail(errno, "Cannot create");
+    : file_(std::move(fileName)), bufferSize_(bufferSize) {
   buffer_.reserve(bufferSize_);
 }
 
 LineWriter::~LineWriter() {
-  if (fd_ < 0) return;
-  // Best effort: an error has nobody to go to here.
-  TryWriteAll(buffer_.data(), buffer_.size());
-  ::close(fd_);
-}
-
-void LineWriter::Fail(int error, const char* what) const {
-  std::string reason = std::strerror(error);
-  throw OutputError(fileName_, reason, std::string(what) + " \"" + fileName_ + "\": " + reason);
-}
-
-int LineWriter::TryWriteAll(const char* data, std::size_t size) {
-  if (fd_ < 0) return EBADF;
-  while (size > 0) {
-    ssize_t written = ::write(fd_, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return ENOSPC;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
+  // Best effort: an error has nobody to go to here. A replacement is dropped
+  // by the file itself.
+  if (file_.IsOpen() && !file_.Replaces()) file_.TryWrite(buffer_.data(), buffer_.size());
 }
 
 void LineWriter::WriteAll(const char* data, std::size_t size) {
-  if (const int error = TryWriteAll(data, size)) Fail(error, "Cannot write to");
+  if (const int error = file_.TryWrite(data, size)) file_.Fail(error);
 }
 
 void LineWriter::Flush() {
   if (buffer_.empty()) return;
   // The buffer is emptied even when the write fails, so the same bytes are
   // not offered twice (by a later Flush or the destructor).
-  const int error = TryWriteAll(buffer_.data(), buffer_.size());
+  const int error = file_.TryWrite(buffer_.data(), buffer_.size());
   buffer_.clear();
-  if (error != 0) Fail(error, "Cannot write to");
+  if (error != 0) file_.Fail(error);
 }
 
 void LineWriter::Append(std::string_view text) {
@@ -79,7 +47,7 @@ void LineWriter::Write(std::string_view text) {
     WriteAll(text.data(), text.size());
     return;
   }
-  if (fd_ < 0) Fail(EBADF, "Cannot write to");
+  if (!file_.IsOpen()) file_.Fail(EBADF);
   Append(text);
 }
 
@@ -87,24 +55,30 @@ void LineWriter::WriteLine(std::string_view text) {
   if (bufferSize_ == 0) {
     buffer_.assign(text);
     buffer_ += "\r\n";
-    const int error = TryWriteAll(buffer_.data(), buffer_.size());
+    const int error = file_.TryWrite(buffer_.data(), buffer_.size());
     buffer_.clear();
-    if (error != 0) Fail(error, "Cannot write to");
+    if (error != 0) file_.Fail(error);
     return;
   }
-  if (fd_ < 0) Fail(EBADF, "Cannot write to");
+  if (!file_.IsOpen()) file_.Fail(EBADF);
   Append(text);
   Append("\r\n");
 }
 
 void LineWriter::Close() {
-  if (fd_ < 0) return;
-  const int writeError = TryWriteAll(buffer_.data(), buffer_.size());
+  if (!file_.IsOpen()) return;
+  const int writeError = file_.TryWrite(buffer_.data(), buffer_.size());
   buffer_.clear();
-  const int fd = std::exchange(fd_, -1);
-  const int closeError = ::close(fd) != 0 && errno != EINTR ? errno : 0;
-  if (writeError != 0) Fail(writeError, "Cannot write to");
-  if (closeError != 0) Fail(closeError, "Cannot close");
+  if (writeError != 0) {
+    file_.Discard();
+    file_.Fail(writeError);
+  }
+  file_.Commit();
+}
+
+void LineWriter::Discard() {
+  buffer_.clear();
+  file_.Discard();
 }
 
 }  // namespace tabulon

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,12 +23,25 @@ class SettingsStore {
   virtual bool Flush(std::string* error = nullptr) = 0;
 };
 
+// Told once when the settings file is not used (one line, no ending).
+using SettingsWarning = std::function<void(const std::string& message)>;
+
 // QSettings("Veltro", "Tabulon") in INI format:
 // $XDG_CONFIG_HOME/Veltro/Tabulon.conf, or ~/.config/Veltro/Tabulon.conf when
 // XDG_CONFIG_HOME is unset. The environment is read at each call.
-std::unique_ptr<SettingsStore> MakeSettingsStore();
+//
+// The file is looked at only when a value is first read or written, so a
+// program that never reads the saved options never touches it. A file that
+// is not a regular file (a FIFO would hang the read), or larger than 1 MiB
+// (ours holds a few dozen short values), counts as missing, and `warn` is
+// told why; by default the message goes to standard error. Saving then
+// leaves what is not a regular file alone (Flush fails with the reason) and
+// replaces an oversized file. A value in Qt's @Variant form counts as
+// missing, and Qt's own messages about values it cannot read stay quiet.
+std::unique_ptr<SettingsStore> MakeSettingsStore(SettingsWarning warn = {});
 // The same store over a file of the caller's choice.
-std::unique_ptr<SettingsStore> MakeSettingsStoreAt(const std::string& iniFile);
+std::unique_ptr<SettingsStore> MakeSettingsStoreAt(const std::string& iniFile,
+                                                   SettingsWarning warn = {});
 // The file MakeSettingsStore uses.
 std::string DefaultSettingsFile();
 

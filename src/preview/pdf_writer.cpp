@@ -7,16 +7,24 @@
 
 namespace tabulon {
 
-void WritePdf(TPreviewPrinter& printer, const std::string& fileName) {
+bool WritePdf(TPreviewPrinter& printer, const std::string& fileName,
+              const PdfWriteOptions& options) {
   if (printer.Printing()) throw std::logic_error("WritePdf inside a document");
   PdfReferenceDevice device;
   device.SetFileName(fileName);
-  if (printer.PageCount() == 0) {
-    // Nothing recorded: still a valid document, one blank sheet.
-    device.StartJob(printer.Orientation(), printer.Title())->End();
-    return;
+  device.SetCreationTime(options.creationTime);
+  device.SetCancelCheck(options.cancelled);
+  try {
+    if (printer.PageCount() == 0) {
+      // Nothing recorded: still a valid document, one blank sheet.
+      device.StartJob(printer.Orientation(), printer.Title())->End();
+      return true;
+    }
+    printer.PrintPagesOn(device, 0, printer.PageCount() - 1);
+  } catch (const PdfCancelled&) {
+    return false;
   }
-  printer.PrintPagesOn(device, 0, printer.PageCount() - 1);
+  return true;
 }
 
 }  // namespace tabulon

@@ -5,12 +5,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QScreen>
 #include <cmath>
 #include <stdexcept>
 
 #include "preview/page_renderer.h"
+#include "preview/pdf_output.h"
 
 namespace tabulon {
 namespace {
@@ -20,19 +20,18 @@ int RoundInches(double inches, int dotsPerInch) {
   return int(std::nearbyint(inches * dotsPerInch));
 }
 
-std::string Reason(const QString& text) {
-  return text.toStdString();
-}
-
 class PdfPrintJob : public DevicePrintJob {
  public:
   PdfPrintJob(const std::string& fileName, PrinterOrientation orientation,
-              const std::string& documentName, const DeviceMetrics& metrics)
-      : fileName_(fileName), file_(QString::fromStdString(fileName)), metrics_(metrics) {
-    if (!file_.open(QIODevice::WriteOnly)) {
-      throw std::runtime_error("Cannot write \"" + fileName_ +
-                               "\": " + Reason(file_.errorString()));
-    }
+              const std::string& documentName, const DeviceMetrics& metrics,
+              std::optional<std::int64_t> creationTime, std::function<bool()> cancelled)
+      : fileName_(fileName),
+        file_(fileName, creationTime),
+        metrics_(metrics),
+        cancelled_(std::move(cancelled)) {
+    // A FIFO may have kept the open waiting for its reader: nothing goes in
+    // once the job is cancelled.
+    CheckCancel();
     writer_ = std::make_unique<QPdfWriter>(&file_);
     writer_->setResolution(PdfReferenceDevice::kResolution);
     writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
@@ -43,20 +42,22 @@ class PdfPrintJob : public DevicePrintJob {
     writer_->setTitle(QString::fromStdString(documentName));
     writer_->setCreator(QStringLiteral("Tabulon"));
     if (!painter_.begin(writer_.get())) {
-      file_.cancelWriting();
       throw std::runtime_error("Cannot write \"" + fileName_ + "\": the PDF could not be started");
     }
   }
 
   ~PdfPrintJob() override {
+    // A job that did not reach End leaves any earlier file as it was, and
+    // the end of the document that the painter still writes goes nowhere: a
+    // FIFO is not handed a document that looks complete.
+    file_.Discard();
     if (painter_.isActive()) painter_.end();
-    // A job that did not reach End leaves any earlier file as it was.
-    file_.cancelWriting();
   }
 
   DeviceMetrics Metrics() const override { return metrics_; }
 
   void PlayPage(const PageRecord& page, int x, int y, double scaleX, double scaleY) override {
+    CheckCancel();
     painter_.save();
     painter_.translate(x, y);
     painter_.scale(scaleX, scaleY);
@@ -69,16 +70,19 @@ class PdfPrintJob : public DevicePrintJob {
   void End() override {
     painter_.end();
     writer_.reset();
-    if (!file_.commit()) {
-      throw std::runtime_error("Cannot write \"" + fileName_ +
-                               "\": " + Reason(file_.errorString()));
-    }
+    CheckCancel();
+    file_.Commit();
   }
 
  private:
+  void CheckCancel() {
+    if (cancelled_ && cancelled_()) throw PdfCancelled();
+  }
+
   std::string fileName_;
-  QSaveFile file_;
+  PdfOutputDevice file_;
   DeviceMetrics metrics_;
+  std::function<bool()> cancelled_;
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;
 };
@@ -128,7 +132,8 @@ std::unique_ptr<DevicePrintJob> PdfReferenceDevice::StartJob(PrinterOrientation 
   if (fileName_.empty()) throw std::runtime_error("No PDF file name was given");
   DeviceMetrics metrics;
   ReadMetrics(orientation, metrics);
-  return std::make_unique<PdfPrintJob>(fileName_, orientation, documentName, metrics);
+  return std::make_unique<PdfPrintJob>(fileName_, orientation, documentName, metrics, creationTime_,
+                                       cancelled_);
 }
 
 }  // namespace tabulon

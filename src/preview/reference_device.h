@@ -3,7 +3,11 @@
 // the PDF writer of the headless run.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace tabulon {
@@ -71,8 +75,15 @@ class ScreenReferenceDevice : public ReferenceDevice {
 // The primary screen's logical resolution (96 when there is no screen).
 std::unique_ptr<ReferenceDevice> MakeScreenReferenceDevice();
 
+// A PDF job stopped because its cancel check said so; nothing was written.
+class PdfCancelled : public std::runtime_error {
+ public:
+  PdfCancelled() : std::runtime_error("The PDF was canceled") {}
+};
+
 // Qt's PDF output at 600 dpi, letter size, the whole sheet printable. Its
-// jobs write to `fileName`, set before a job starts.
+// jobs write to `fileName`, set before a job starts, as an OutputFile: an
+// existing regular file is replaced only by a complete document.
 class PdfReferenceDevice : public ReferenceDevice {
  public:
   static constexpr int kResolution = 600;
@@ -81,9 +92,16 @@ class PdfReferenceDevice : public ReferenceDevice {
                                            const std::string& documentName) override;
   bool WritesFile() const override { return true; }
   void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
+  // The document's creation date, Unix seconds; unset, Qt stamps its clock.
+  void SetCreationTime(std::optional<std::int64_t> seconds) { creationTime_ = seconds; }
+  // Asked before each page and before the file is put in place; true stops
+  // the job with PdfCancelled.
+  void SetCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
 
  private:
   std::string fileName_;
+  std::optional<std::int64_t> creationTime_;
+  std::function<bool()> cancelled_;
 };
 
 }  // namespace tabulon

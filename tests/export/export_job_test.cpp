@@ -1,8 +1,13 @@
 // Whole export files of built trees, compared as whole texts.
 #include "export/export_job.h"
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -536,6 +541,55 @@ TEST_F(ExportJobTest, FailedWriteNamesTheFileAndTheReason) {
 
   EXPECT_THROW(job.Run(options_, Data(), tree_.Path("missing/out.txt"), ExportFormat::kText),
                OutputError);
+}
+
+// A limit on the size of files this process writes stands in for a full
+// disk: the write fails half way through the listing.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_;
+};
+
+TEST_F(ExportJobTest, AFailedExportLeavesTheOldFileExactlyAsItWas) {
+  for (int i = 0; i < 400; ++i) AddFile("data/file" + std::to_string(i) + ".txt", 1);
+  options_.exportPanel.chkOpenFile = true;
+  ListingSession session(*fileSystem_, timeZone_, locale_, shell_);
+  ExportJob job(session, services_, details_, host_);
+  for (ExportFormat format : {ExportFormat::kText, ExportFormat::kDelimited, ExportFormat::kHtml}) {
+    const std::string old = tree_.AddFile("out.file", "the old listing");
+    {
+      const FileSizeLimit limit(16 * 1024);
+      try {
+        job.Run(options_, Data(), OutPath(), format);
+        FAIL() << "a listing of 400 files fitted in 16 KiB";
+      } catch (const OutputError& error) {
+        EXPECT_EQ(error.what(), "Cannot write to \"" + OutPath() + "\": File too large");
+      }
+    }
+    EXPECT_EQ(ReadFile(old), "the old listing");
+  }
+  EXPECT_TRUE(shell_.OpenedPaths().empty());
+  // Nothing is left beside it: no half-written temporary file.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(tree_.Root())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"data", "out.file"}));
 }
 
 TEST_F(ExportJobTest, DetailsFollowTheirEntry) {

@@ -1,8 +1,13 @@
 #include "listing/line_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +21,15 @@ namespace {
 
 using testing::ReadFile;
 using testing::TempTree;
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // The buffer sizes the writer runs with: unbuffered, smaller than the pieces
 // written below, and larger than all of them together.
@@ -34,6 +48,24 @@ struct StepCase {
   const char* name;
   std::size_t bufferSize;
   std::vector<Step> steps;
+};
+
+// An output written directly, whose bytes the test can watch arrive: a
+// descriptor of the test's own on a regular file, named as /dev/fd/N.
+class WatchedOutput {
+ public:
+  explicit WatchedOutput(std::string path) : path_(std::move(path)) {
+    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  }
+  ~WatchedOutput() {
+    if (fd_ >= 0) close(fd_);
+  }
+  std::string Name() const { return "/dev/fd/" + std::to_string(fd_); }
+  std::string Content() const { return ReadFile(path_); }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
 };
 
 TEST(LineWriterTest, PiecesReachTheFileAtTheRightMoment) {
@@ -69,8 +101,9 @@ TEST(LineWriterTest, PiecesReachTheFileAtTheRightMoment) {
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempTree tree;
-    const std::string path = tree.AddFile("out.txt", "old content that is replaced");
-    LineWriter writer(path, c.bufferSize);
+    WatchedOutput output(tree.Path("out.txt"));
+    const std::string path = tree.Path("out.txt");
+    LineWriter writer(output.Name(), c.bufferSize);
     EXPECT_EQ(ReadFile(path), "");
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
@@ -95,20 +128,45 @@ TEST(LineWriterTest, PiecesReachTheFileAtTheRightMoment) {
   }
 }
 
-TEST(LineWriterTest, ALeftWriterKeepsWhatWasWritten) {
-  // An exception elsewhere unwinds past the writer: nothing gathered is lost.
+TEST(LineWriterTest, ARegularFileIsReplacedOnlyAtClose) {
   for (const std::size_t bufferSize : kBufferSizes) {
     SCOPED_TRACE("buffer size " + std::to_string(bufferSize));
     TempTree tree;
-    const std::string path = tree.Path("out.txt");
-    try {
+    const std::string path = tree.AddFile("out.txt", "the old listing");
+    {
       LineWriter writer(path, bufferSize);
-      writer.WriteLine("first line");
-      writer.Write("half a line");
-      throw std::runtime_error("a failure elsewhere");
-    } catch (const std::runtime_error&) {
+      writer.WriteLine(std::string(100, 'x'));
+      writer.Flush();
+      EXPECT_EQ(ReadFile(path), "the old listing");
+      writer.Close();
     }
-    EXPECT_EQ(ReadFile(path), "first line\r\nhalf a line");
+    EXPECT_EQ(ReadFile(path), std::string(100, 'x') + "\r\n");
+    EXPECT_EQ(FolderEntries(tree.Root()), std::vector<std::string>{"out.txt"});
+  }
+}
+
+TEST(LineWriterTest, ALeftWriterKeepsWhatWasWrittenOnlyWhereNothingIsReplaced) {
+  // An exception elsewhere unwinds past the writer: an output written
+  // directly keeps everything, gathered bytes too; a regular file stays as it
+  // was (or is not made), with no temporary file left behind.
+  for (const std::size_t bufferSize : kBufferSizes) {
+    SCOPED_TRACE("buffer size " + std::to_string(bufferSize));
+    TempTree tree;
+    WatchedOutput direct(tree.Path("direct.txt"));
+    const std::string old = tree.AddFile("old.txt", "the old listing");
+    const std::string fresh = tree.Path("new.txt");
+    for (const std::string& name : {direct.Name(), old, fresh}) {
+      try {
+        LineWriter writer(name, bufferSize);
+        writer.WriteLine("first line");
+        writer.Write("half a line");
+        throw std::runtime_error("a failure elsewhere");
+      } catch (const std::runtime_error&) {
+      }
+    }
+    EXPECT_EQ(direct.Content(), "first line\r\nhalf a line");
+    EXPECT_EQ(ReadFile(old), "the old listing");
+    EXPECT_EQ(FolderEntries(tree.Root()), (std::vector<std::string>{"direct.txt", "old.txt"}));
   }
 }
 

@@ -1,12 +1,20 @@
 #include "platform/settings_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/memory_settings_store.h"
 #include "support/temp_tree.h"
@@ -117,6 +125,123 @@ TEST(SettingsStoreTest, FallsBackToDotConfigAndReportsAWriteFailure) {
   EXPECT_FALSE(store->Flush(&error));
   EXPECT_NE(error.find(tree.Path("blocked/Veltro/Tabulon.conf")), std::string::npos) << error;
   EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+}
+
+// Reads FontSize from a store over `file` on another thread, so that a read
+// that hangs fails the test instead of stopping it: a writer that comes and
+// goes gives the reader its end of file.
+std::optional<std::int64_t> ReadWithoutHanging(SettingsStore& store, const std::string& file) {
+  auto read = std::async(std::launch::async, [&] { return store.ReadInteger("FontSize"); });
+  if (read.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+    ADD_FAILURE() << "reading the settings hangs";
+    const int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  }
+  return read.get();
+}
+
+TEST(SettingsStoreTest, WhatIsNoSettingsFileCountsAsMissingWithOneWarning) {
+  TempTree tree;
+  const std::string big = tree.AddFile("big.conf", "[General]\nFontSize=3\n");
+  std::filesystem::resize_file(big, 1024 * 1024 + 1);  // sparse
+  tree.AddFile("limit.conf", "[General]\nFontSize=3\n");
+  std::filesystem::resize_file(tree.Path("limit.conf"), 1024 * 1024);
+  const struct {
+    std::string file;
+    std::optional<std::int64_t> fontSize;
+    std::string warning;
+  } cases[] = {
+      {tree.AddFifo("fifo.conf"), std::nullopt, "is not a regular file"},
+      {tree.AddFolder("folder.conf"), std::nullopt, "is not a regular file"},
+      {big, std::nullopt, "is larger than 1 MiB"},
+      {tree.Path("limit.conf"), 3, ""},  // 1 MiB exactly is still read
+      {tree.Path("missing.conf"), std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> warnings;
+    auto store = MakeSettingsStoreAt(c.file, [&](const std::string& w) { warnings.push_back(w); });
+    // Nothing is looked at before the first read.
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(ReadWithoutHanging(*store, c.file), c.fontSize);
+    EXPECT_EQ(store->ReadText("IncludeFiles"), std::nullopt);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(warnings.empty());
+    } else {
+      EXPECT_EQ(warnings, std::vector<std::string>{"the settings file " + c.file + " " + c.warning +
+                                                   "; the saved options are not used"});
+    }
+  }
+}
+
+TEST(SettingsStoreTest, SavingLeavesWhatIsNotARegularFileAlone) {
+  TempTree tree;
+  for (const std::string& file : {tree.AddFifo("fifo.conf"), tree.AddFolder("folder.conf")}) {
+    SCOPED_TRACE(file);
+    auto store = MakeSettingsStoreAt(file, [](const std::string&) {});
+    store->WriteInteger("FontSize", 2);
+    auto flush = std::async(std::launch::async, [&] {
+      std::string error;
+      const bool written = store->Flush(&error);
+      return std::pair(written, error);
+    });
+    ASSERT_EQ(flush.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "saving the settings hangs";
+    const auto [written, error] = flush.get();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "Cannot write the settings file " + file + ": it is not a regular file");
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(tree.Path("fifo.conf").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_empty(tree.Path("folder.conf")));
+}
+
+TEST(SettingsStoreTest, SavingReplacesAnOversizedFile) {
+  TempTree tree;
+  const std::string file = tree.AddFile("Tabulon.conf", "[General]\nFontSize=3\n");
+  std::filesystem::resize_file(file, 100'000'000);
+  {
+    auto store = MakeSettingsStoreAt(file, [](const std::string&) {});
+    EXPECT_EQ(store->ReadInteger("FontSize"), std::nullopt);
+    store->WriteInteger("FontSize", 4);
+    store->WriteText("IncludeFiles", "*.txt");
+    EXPECT_EQ(store->ReadInteger("FontSize"), 4);
+    std::string error;
+    ASSERT_TRUE(store->Flush(&error)) << error;
+  }
+  EXPECT_LT(std::filesystem::file_size(file), 100u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Root()), {}), 1);
+  std::vector<std::string> warnings;
+  auto store = MakeSettingsStoreAt(file, [&](const std::string& w) { warnings.push_back(w); });
+  EXPECT_EQ(store->ReadInteger("FontSize"), 4);
+  EXPECT_EQ(store->ReadText("IncludeFiles"), "*.txt");
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST(SettingsStoreTest, VariantValuesCountAsMissingWithoutQtMessages) {
+  TempTree tree;
+  const std::string file =
+      tree.AddFile("Tabulon.conf",
+                   "[General]\n"
+                   "SortField=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x4)\n"                // an int 4
+                   "FontSize=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\aBogus)\n"            // unknown type
+                   "Levels=@Variant(garbage\n"                                       // damaged
+                   "IncludeFiles=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x6\\0*\\0.\\0t)\n"  // a text
+                   "Quoted=@@Variant(x)\n"                                           // a text
+                   "Hidden=0\n"
+                   "[Other]\nColumns=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\n");
+  ::testing::internal::CaptureStderr();
+  {
+    auto store = MakeSettingsStoreAt(file);
+    for (const char* name : {"SortField", "FontSize", "Levels", "IncludeFiles"}) {
+      EXPECT_EQ(store->ReadInteger(name), std::nullopt) << name;
+      EXPECT_EQ(store->ReadText(name), std::nullopt) << name;
+    }
+    EXPECT_EQ(store->ReadText("Quoted"), "@Variant(x)");
+    EXPECT_EQ(store->ReadInteger("Hidden"), 0);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(MemorySettingsStoreTest, KeepsKindsApart) {

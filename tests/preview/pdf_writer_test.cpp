@@ -2,26 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/text_measurer.h"
 #include "preview/preview_printer.h"
 #include "preview/printer_device.h"
 #include "support/gui_application.h"
+#include "support/test_files.h"
 
 namespace tabulon {
 namespace {
 
 using testing::EnsureGuiApplication;
+using testing::ReadFile;
 
 std::string RunCommand(const std::string& command) {
   std::string output;
@@ -205,6 +215,154 @@ TEST_F(PdfWriterTest, AnEmptyRecordStillGivesAValidDocument) {
   WritePdf(preview, file);
   EXPECT_NE(RunCommand("pdfinfo '" + file + "' 2>&1").find("Pages:           1"),
             std::string::npos);
+}
+
+// Every object the cross-reference table names starts where it says, and the
+// trailer names the table where it is: what a reader needs to find anything.
+std::string CrossReferenceProblems(const std::string& pdf) {
+  const std::size_t named = pdf.rfind("startxref\n");
+  if (named == std::string::npos) return "no startxref";
+  const std::size_t table = std::stoul(pdf.substr(named + 10));
+  if (pdf.compare(table, 5, "xref\n") != 0) return "startxref does not name the table";
+  std::size_t pos = table + 5;
+  const std::size_t blank = pdf.find(' ', pos);
+  const std::size_t lineEnd = pdf.find('\n', pos);
+  const int count = std::stoi(pdf.substr(blank + 1, lineEnd - blank - 1));
+  pos = lineEnd + 1;
+  std::string problems;
+  for (int object = 0; object < count; ++object, pos += 20) {
+    if (pdf[pos + 17] != 'n') continue;
+    const std::size_t offset = std::stoul(pdf.substr(pos, 10));
+    const std::string expected = std::to_string(object) + " 0 obj";
+    if (pdf.compare(offset, expected.size(), expected) != 0) {
+      problems +=
+          "object " + std::to_string(object) + " is not at " + std::to_string(offset) + "\n";
+    }
+  }
+  return problems;
+}
+
+// Sets TZ for the test's length.
+class TimeZoneSetting {
+ public:
+  TimeZoneSetting() {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+  }
+  ~TimeZoneSetting() {
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  void Set(const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// Qt stamps its clock's local time, in a form as long as the zone's offset
+// needs; with a creation time given, neither the clock nor the zone shows.
+TEST_F(PdfWriterTest, ACreationTimeGivesTheSameBytesRunAfterRun) {
+  const auto measurer = MakeTextMeasurer();
+  PdfReferenceDevice pdf;
+  ScreenReferenceDevice screen(96);
+  TPreviewPrinter preview(*measurer, &pdf, screen);
+  preview.SetTitle("Tabulon - Preview");
+  RecordListing(preview);
+  TimeZoneSetting zone;
+
+  PdfWriteOptions fixed;
+  fixed.creationTime = 1072883100;  // 2003-12-31 15:05 UTC
+  const char* zones[] = {"UTC0", "CET-1", "EST5", "IST-5:30"};
+  std::vector<std::string> documents;
+  std::vector<std::string> stamped;  // without a creation time: Qt's own stamp
+  for (std::size_t i = 0; i < std::size(zones); ++i) {
+    SCOPED_TRACE(zones[i]);
+    zone.Set(zones[i]);
+    // A second later, too: the clock's seconds must not show either.
+    if (i == 2) std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    const std::string file = Path("fixed.pdf");
+    ASSERT_TRUE(WritePdf(preview, file, fixed));
+    documents.push_back(ReadFile(file));
+    EXPECT_EQ(CrossReferenceProblems(documents.back()), "");
+    EXPECT_NE(documents.back().find("/CreationDate (D:20031231150500Z)"), std::string::npos);
+    const std::string info = RunCommand("TZ=UTC pdfinfo '" + file + "' 2>&1");
+    EXPECT_NE(info.find("CreationDate:    Wed Dec 31 15:05:00 2003 UTC"), std::string::npos)
+        << info;
+    EXPECT_EQ(info.find("rror"), std::string::npos) << info;
+    EXPECT_EQ(RunCommand("pdftotext '" + file + "' /dev/null 2>&1"), "");
+
+    ASSERT_TRUE(WritePdf(preview, Path("stamped.pdf")));
+    stamped.push_back(ReadFile(Path("stamped.pdf")));
+    EXPECT_EQ(CrossReferenceProblems(stamped.back()), "");
+  }
+  for (std::size_t i = 1; i < documents.size(); ++i) {
+    EXPECT_TRUE(documents[i] == documents[0]) << zones[i] << " differs from " << zones[0];
+    // The zones do reach Qt's stamp: this is what the creation time hides.
+    EXPECT_NE(stamped[i], stamped[0]) << zones[i];
+  }
+}
+
+TEST_F(PdfWriterTest, AnOldFileIsReplacedOnlyByACompleteDocument) {
+  const auto measurer = MakeTextMeasurer();
+  PdfReferenceDevice pdf;
+  ScreenReferenceDevice screen(96);
+  TPreviewPrinter preview(*measurer, &pdf, screen);
+  RecordListing(preview);
+  const std::string file = Path("listing.pdf");
+  { std::ofstream(file) << "the old listing"; }
+  // Cancelled at the first page, and at the very end: nothing is put in place.
+  for (const int pagesBeforeCancel : {0, 2}) {
+    SCOPED_TRACE(pagesBeforeCancel);
+    int asked = 0;
+    PdfWriteOptions options;
+    options.cancelled = [&] { return asked++ >= pagesBeforeCancel; };
+    EXPECT_FALSE(WritePdf(preview, file, options));
+    EXPECT_EQ(ReadFile(file), "the old listing");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"listing.pdf"});
+  }
+  EXPECT_TRUE(WritePdf(preview, file));
+  EXPECT_EQ(ReadFile(file).substr(0, 5), "%PDF-");
+}
+
+// Qt's PDF writer needs no seeking: a FIFO gets the same document as a file.
+TEST_F(PdfWriterTest, AFifoGetsTheDocumentAsItIsWritten) {
+  const auto measurer = MakeTextMeasurer();
+  PdfReferenceDevice pdf;
+  ScreenReferenceDevice screen(96);
+  TPreviewPrinter preview(*measurer, &pdf, screen);
+  RecordListing(preview);
+  PdfWriteOptions fixed;
+  fixed.creationTime = 1072883100;
+  TimeZoneSetting zone;
+  zone.Set("CET-1");  // so that the cross-reference table is moved on the way
+  ASSERT_TRUE(WritePdf(preview, Path("file.pdf"), fixed));
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = ReadFile(fifo); });
+  EXPECT_TRUE(WritePdf(preview, fifo, fixed));
+  reader.join();
+  EXPECT_TRUE(received == ReadFile(Path("file.pdf")));
+  EXPECT_EQ(CrossReferenceProblems(received), "");
+
+  // Cancelled before the second page: what went down the pipe cannot be
+  // taken back, but no end of document follows it.
+  int asked = 0;
+  PdfWriteOptions cut;  // Qt's own stamp: nothing is held back on the way
+  cut.cancelled = [&] { return ++asked > 2; };
+  std::thread cutReader([&] { received = ReadFile(fifo); });
+  EXPECT_FALSE(WritePdf(preview, fifo, cut));
+  cutReader.join();
+  EXPECT_TRUE(received.rfind("%PDF-", 0) == 0);
+  EXPECT_EQ(received.find("%%EOF"), std::string::npos);
+  EXPECT_EQ(received.find("startxref"), std::string::npos);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ int RunHeadlessExport(const HeadlessJob& job, CliJobHost& host) {
     if (result.cancelled) {
       std::fprintf(stderr, "tabulon: export canceled; \"%s\" holds what was written so far\n",
                    job.outputFile.c_str());
-      return 130;
+      return host.InterruptExitStatus();
     }
     return 0;
   } catch (const OutputError& error) {

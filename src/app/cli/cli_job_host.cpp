@@ -4,17 +4,22 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <iterator>
+
 #include "platform/code_points.h"
 
 namespace tabulon {
 namespace {
 
-// The one piece of state a signal handler may touch.
-volatile sig_atomic_t interrupted = 0;
-struct sigaction previousAction;
+// Ctrl+C, a terminal hanging up and a polite kill all cancel the job.
+constexpr int kCancelSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void OnInterrupt(int) {
-  interrupted = 1;
+// The one piece of state a signal handler may touch: the signal that came.
+volatile sig_atomic_t interrupted = 0;
+struct sigaction previousActions[std::size(kCancelSignals)];
+
+void OnInterrupt(int signal) {
+  interrupted = signal;
 }
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
@@ -44,14 +49,19 @@ CliJobHost::CliJobHost(std::FILE* progress) : progress_(progress) {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  // A second Ctrl+C ends the program at once.
+  for (const int signal : kCancelSignals) sigaddset(&action.sa_mask, signal);
+  // A second signal ends the program at once.
   action.sa_flags = SA_RESETHAND | SA_RESTART;
-  sigaction(SIGINT, &action, &previousAction);
+  for (std::size_t i = 0; i < std::size(kCancelSignals); ++i) {
+    sigaction(kCancelSignals[i], &action, &previousActions[i]);
+  }
 }
 
 CliJobHost::~CliJobHost() {
   FinishProgress();
-  sigaction(SIGINT, &previousAction, nullptr);
+  for (std::size_t i = 0; i < std::size(kCancelSignals); ++i) {
+    sigaction(kCancelSignals[i], &previousActions[i], nullptr);
+  }
 }
 
 bool CliJobHost::CancelRequested() const {
@@ -60,6 +70,10 @@ bool CliJobHost::CancelRequested() const {
 
 bool CliJobHost::Interrupted() const {
   return interrupted != 0;
+}
+
+int CliJobHost::InterruptExitStatus() const {
+  return 128 + (interrupted != 0 ? int(interrupted) : SIGINT);
 }
 
 void CliJobHost::SetStatus(int panel, const std::string& text) {

@@ -1,5 +1,5 @@
 // The job host of the command line: progress on standard error while it is a
-// terminal, and Ctrl+C as the Cancel panel.
+// terminal, and Ctrl+C, SIGTERM and SIGHUP as the Cancel panel.
 #pragma once
 
 #include <chrono>
@@ -14,18 +14,21 @@ class CliJobHost : public JobHost {
  public:
   // `progress` is where status texts go; nullptr shows none.
   explicit CliJobHost(std::FILE* progress);
-  ~CliJobHost() override;  // restores the previous SIGINT handling
+  ~CliJobHost() override;  // restores the previous handling of those signals
   CliJobHost(const CliJobHost&) = delete;
   CliJobHost& operator=(const CliJobHost&) = delete;
 
   void SetStatus(int panel, const std::string& text) override;
   void ProcessEvents() override {}
-  // True after SetCancelRequested(true) or once SIGINT has arrived; the job's
-  // own reset does not undo an interrupt.
+  // True after SetCancelRequested(true) or once SIGINT, SIGTERM or SIGHUP
+  // has arrived; the job's own reset does not undo an interrupt.
   bool CancelRequested() const override;
   void SetCancelRequested(bool value) override { cancelRequested_ = value; }
 
   bool Interrupted() const;
+  // The exit status of a cancelled job: 128 + the signal that came (130 for
+  // Ctrl+C, 143 for SIGTERM, 129 for SIGHUP).
+  int InterruptExitStatus() const;
   // Ends the progress line so that later messages start on their own line.
   void FinishProgress();
 

@@ -264,16 +264,23 @@ saves options.
   text += "\nPrint and PDF options:\n";
   AppendOptionFlags(text, UsageSection::kPdf);
   text += R"(
+FILE: an existing file is replaced only once the new one is written (a
+cancelled export replaces it with what was written so far), keeping its owner,
+group and mode where allowed; a link is followed to the file it names. A FIFO,
+a terminal, a device or /dev/stdout is written directly.
+
 Exit status: 0 when the file is complete; 1 when it could not be written (the
-message names the file and the reason); 2 for a bad command line or a FOLDER
-that is not a folder; 130 when interrupted: Ctrl+C cancels the job and the file
-keeps what was written so far.
+message names the file and the reason; an old file stays as it was); 2 for a
+bad command line or a FOLDER that is not a folder; 128 + the signal when
+interrupted (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP): the job is cancelled, an
+export keeps what was written so far and a PDF is not written.
 --print exits the same way: 0 when every copy was sent to the printer; 1 when
-there is no printer to print on or the printer did not take the job; 130 when
-Ctrl+C cancelled it: the copy being made is not sent at all.
+there is no printer to print on or the printer did not take the job; 128 + the
+signal when interrupted: the copy being made is not sent at all.
 
 Environment: progress goes to standard error while it is a terminal.
-SOURCE_DATE_EPOCH (seconds since 1970) fixes the listing's date and time;
+SOURCE_DATE_EPOCH (seconds since 1970) fixes the listing's date and time and
+the PDF's creation date;
 LC_ALL, LC_TIME and LANG choose the locale, TZ the time zone, and
 XDG_CONFIG_HOME where the saved options live (Veltro/Tabulon.conf).
 )";

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "listing/listing_session.h"
+#include "platform/clock.h"
+#include "platform/file_time.h"
 #include "platform/text_measurer.h"
 #include "preview/pdf_writer.h"
 #include "preview/preview_printer.h"
@@ -16,18 +18,30 @@ namespace tabulon {
 namespace {
 
 constexpr int kExitWriteFailed = 1;
-constexpr int kExitInterrupted = 130;
 
 // The end of the job: what the Print button would send to the printer goes
-// into the file.
+// into the file, stamped with the listing's clock.
 class PdfOutput : public PrintOutput {
  public:
-  explicit PdfOutput(std::string fileName) : fileName_(std::move(fileName)) {}
-  void Print(TPreviewPrinter& printer) override { WritePdf(printer, fileName_); }
-  void Preview(TPreviewPrinter& printer) override { WritePdf(printer, fileName_); }
+  PdfOutput(std::string fileName, const Clock* clock, const CliJobHost& host)
+      : fileName_(std::move(fileName)), clock_(clock), host_(host) {}
+  void Print(TPreviewPrinter& printer) override { Write(printer); }
+  void Preview(TPreviewPrinter& printer) override { Write(printer); }
+  // A signal came while the pages were written: no file was put in place.
+  bool Cancelled() const { return cancelled_; }
 
  private:
+  void Write(TPreviewPrinter& printer) {
+    PdfWriteOptions options;
+    if (clock_ != nullptr) options.creationTime = UnixFromFileTime(clock_->NowUtc());
+    options.cancelled = [this] { return host_.CancelRequested(); };
+    cancelled_ = !WritePdf(printer, fileName_, options);
+  }
+
   std::string fileName_;
+  const Clock* clock_;
+  const CliJobHost& host_;
+  bool cancelled_ = false;
 };
 
 }  // namespace
@@ -38,7 +52,7 @@ int RunHeadlessPdf(const HeadlessJob& job, CliJobHost& host) {
   ScreenReferenceDevice screen(PdfReferenceDevice::kResolution);
   TPreviewPrinter printer(*measurer, &pdfDevice, screen);
   printer.SetTitle("Tabulon - Preview");
-  PdfOutput output(job.outputFile);
+  PdfOutput output(job.outputFile, job.services.clock, host);
   PrintJobResult result;
   try {
     const Services& services = job.services;
@@ -52,9 +66,9 @@ int RunHeadlessPdf(const HeadlessJob& job, CliJobHost& host) {
     return kExitWriteFailed;
   }
   host.FinishProgress();
-  if (result.cancelled) {
+  if (result.cancelled || output.Cancelled()) {
     std::fprintf(stderr, "tabulon: interrupted; %s was not written\n", job.outputFile.c_str());
-    return kExitInterrupted;
+    return host.InterruptExitStatus();
   }
   return 0;
 }

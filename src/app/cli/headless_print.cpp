@@ -16,7 +16,6 @@ namespace tabulon {
 namespace {
 
 constexpr int kExitFailed = 1;
-constexpr int kExitInterrupted = 130;
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
@@ -107,7 +106,7 @@ int RunHeadlessPrint(const HeadlessJob& job, ReferenceDevice* printer, const Pri
       std::fprintf(stderr, "tabulon: interrupted; %d of %d copies were sent to the printer\n",
                    output.Sent(), target.copies);
     }
-    return kExitInterrupted;
+    return host.InterruptExitStatus();
   }
   return 0;
 }

@@ -25,8 +25,8 @@ std::unique_ptr<ReferenceDevice> FindTargetPrinter(const PrintTarget& target, st
 // Records the listing against `printer`, as the Print button does, and
 // sends it as `copies` print jobs. Returns 0 when every copy was sent; 1
 // when there is no printer (null) or the printer did not take a job (the
-// message says why); 130 when Ctrl+C cancelled the job: the copy being made
-// then is not sent at all.
+// message says why); 128 + the signal when Ctrl+C, SIGTERM or SIGHUP cancelled
+// the job: the copy being made then is not sent at all.
 int RunHeadlessPrint(const HeadlessJob& job, ReferenceDevice* printer, const PrintTarget& target,
                      CliJobHost& host);
 
