@@ -1,5 +1,7 @@
 #include "preview/printer_device.h"
 
+#include "preview/pdf_output.h"
+
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
@@ -8,7 +10,6 @@
 #include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <stdexcept>
 #include <utility>
@@ -19,6 +20,7 @@
 #endif
 
 #include "preview/page_renderer.h"
+#include "preview/pdf_output.h"
 
 namespace tabulon {
 namespace {
@@ -205,15 +207,18 @@ class SpooledPrintJob : public DevicePrintJob {
     metrics_ = MetricsOf(printer_);
     const QString target = printer_.outputFileName();
     if (!target.isEmpty()) {
-      file_ = std::make_unique<QSaveFile>(target);
+      // A file chosen in the print dialog follows the rule of every output.
+      auto output = std::make_unique<PdfOutputDevice>(target.toStdString(), std::nullopt);
+      output_ = output.get();
+      file_ = std::move(output);
     } else {
       auto spool = std::make_unique<QTemporaryFile>(QDir::tempPath() +
                                                     QStringLiteral("/tabulon-print-XXXXXX.pdf"));
       spool_ = spool.get();
       file_ = std::move(spool);
     }
-    if (!file_->open(QIODevice::WriteOnly)) {
-      throw std::runtime_error(Where() + ": " + file_->errorString().toStdString());
+    if (spool_ != nullptr && !spool_->open()) {
+      throw std::runtime_error(Where() + ": " + spool_->errorString().toStdString());
     }
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(printer_.resolution());
@@ -227,7 +232,7 @@ class SpooledPrintJob : public DevicePrintJob {
 
   ~SpooledPrintJob() override {
     if (painter_.isActive()) painter_.end();
-    if (auto* save = dynamic_cast<QSaveFile*>(file_.get())) save->cancelWriting();
+    if (output_ != nullptr) output_->Discard();
   }
 
   DeviceMetrics Metrics() const override { return metrics_; }
@@ -245,10 +250,9 @@ class SpooledPrintJob : public DevicePrintJob {
   void End() override {
     const bool ended = painter_.end();
     writer_.reset();
-    if (auto* save = dynamic_cast<QSaveFile*>(file_.get())) {
-      if (!ended || !save->commit()) {
-        throw std::runtime_error(Where() + ": " + save->errorString().toStdString());
-      }
+    if (output_ != nullptr) {
+      if (!ended) throw std::runtime_error(Where() + ": the document could not be finished");
+      output_->Commit();  // throws OutputError naming the file and the reason
       return;
     }
     if (!ended || !spool_->flush()) {
@@ -270,8 +274,9 @@ class SpooledPrintJob : public DevicePrintJob {
   std::string title_;
   DeviceMetrics metrics_;
   WaitCursor cursor_;
-  std::unique_ptr<QFileDevice> file_;
-  QTemporaryFile* spool_ = nullptr;  // file_, when the job goes to a printer
+  std::unique_ptr<QIODevice> file_;
+  QTemporaryFile* spool_ = nullptr;    // file_, when the job goes to a printer
+  PdfOutputDevice* output_ = nullptr;  // file_, when it goes to a file
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;
 };

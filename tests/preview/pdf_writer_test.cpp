@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -201,6 +205,60 @@ TEST_F(PdfWriterTest, PrinterJobPrintsTheRange) {
   EXPECT_NE(text.find("file_22_caf\xC3\xA9.txt"), std::string::npos) << text;
   EXPECT_NE(text.find("1,234"), std::string::npos) << text;
   EXPECT_EQ(text.find("file_10"), std::string::npos) << text;
+}
+
+// A file chosen in the print dialog is an output like any other: an existing
+// file keeps its mode, and a FIFO is written into, never replaced.
+TEST_F(PdfWriterTest, PrinterFileFollowsTheOutputRule) {
+  const auto measurer = MakeTextMeasurer();
+  const auto printTo = [&](const std::string& file) {
+    auto qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    qprinter->setOutputFormat(QPrinter::PdfFormat);
+    qprinter->setOutputFileName(QString::fromStdString(file));
+    qprinter->setResolution(300);
+    PrinterReferenceDevice printer(std::move(qprinter));
+    ScreenReferenceDevice screen(96);
+    TPreviewPrinter preview(*measurer, &printer, screen);
+    RecordListing(preview);
+    return preview.PrintPages(0, 0);
+  };
+
+  const std::string file = Path("kept.pdf");
+  std::ofstream(file) << "old listing";
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  ASSERT_TRUE(printTo(file));
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_NE(RunCommand("pdfinfo '" + file + "' 2>&1").find("Pages:           1"),
+            std::string::npos);
+
+  const std::string fifo = Path("pipe.pdf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  // Reads until the writer closes; gives up after a while if none comes.
+  std::thread reader([&] {
+    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return;
+    pollfd wait{fd, POLLIN, 0};
+    char buffer[65536];
+    while (poll(&wait, 1, 20000) > 0) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got > 0) {
+        received.append(buffer, std::size_t(got));
+      } else if (got == 0 || errno != EAGAIN) {
+        break;
+      }
+    }
+    close(fd);
+  });
+  const bool printed = printTo(fifo);
+  reader.join();
+  EXPECT_TRUE(printed);
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(received.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(received.find("%%EOF"), std::string::npos);
 }
 
 TEST_F(PdfWriterTest, AnEmptyRecordStillGivesAValidDocument) {
