@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/window/button_pictures.h"
 #include "app/window/caption_button.h"
 #include "app/window/date_box.h"
 #include "app/window/file_list.h"
@@ -358,7 +359,7 @@ void TfrmMain::BuildControls() {
   second->addWidget(grpSortOrder);
   second->addStretch(1);
   cmdNotes =
-      new QPushButton(DrawPicture(Picture::kNotes), QStringLiteral("Important Notes  "), central);
+      new QPushButton(ButtonPicture(Picture::kNotes), QStringLiteral("Important Notes  "), central);
   cmdNotes->setObjectName(QStringLiteral("cmdNotes"));
   cmdNotes->setIconSize(QSize(20, 20));
   second->addWidget(cmdNotes);
@@ -422,13 +423,13 @@ void TfrmMain::BuildControls() {
   jobRow->setSpacing(5);
   jobRow->addStretch(1);
   cmdExport =
-      new CaptionAboveButton(QStringLiteral("&Export"), DrawPicture(Picture::kExport), central);
+      new CaptionAboveButton(QStringLiteral("&Export"), ButtonPicture(Picture::kExport), central);
   cmdExport->setObjectName(QStringLiteral("cmdExport"));
   cmdPreview =
-      new CaptionAboveButton(QStringLiteral("Pre&view"), DrawPicture(Picture::kPreview), central);
+      new CaptionAboveButton(QStringLiteral("Pre&view"), ButtonPicture(Picture::kPreview), central);
   cmdPreview->setObjectName(QStringLiteral("cmdPreview"));
   cmdPrint =
-      new CaptionAboveButton(QStringLiteral("&Print"), DrawPicture(Picture::kPrint), central);
+      new CaptionAboveButton(QStringLiteral("&Print"), ButtonPicture(Picture::kPrint), central);
   cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
   // One width for the three, as they stand side by side.
   const std::initializer_list<QPushButton*> jobButtons = {cmdExport, cmdPreview, cmdPrint};
