@@ -66,6 +66,9 @@ ModalAnswerer::ModalAnswerer(std::function<void(QDialog&)> onDialog)
       } else {
         dialog->reject();
       }
+      // A dialog the window keeps (the page header, the save dialog) is
+      // answered again the next time it is shown.
+      if (!dialog->isVisible()) dialog->setProperty("answered", false);
     });
   });
   impl_->timer.start();
