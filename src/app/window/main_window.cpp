@@ -881,10 +881,17 @@ void TfrmMain::mnuPrintSetupClick() {
   dialog.exec();
 }
 
+#ifndef TABULON_HELP_FROM_PROGRAM
+#define TABULON_HELP_FROM_PROGRAM "../share/doc/tabulon"
+#endif
+
 QString TfrmMain::HelpPage() const {
+  // Installed, the help lives in the documentation folder beside the
+  // program's; in the build tree, in the program's own folder.
   const QString programFolder = QCoreApplication::applicationDirPath();
   const QStringList candidates = {
-      QDir::cleanPath(programFolder + QStringLiteral("/../share/doc/tabulon/help.html")),
+      QDir::cleanPath(programFolder + QLatin1Char('/') +
+                      QStringLiteral(TABULON_HELP_FROM_PROGRAM) + QStringLiteral("/help.html")),
       programFolder + QStringLiteral("/help.html")};
   for (const QString& candidate : candidates) {
     if (QFileInfo::exists(candidate)) return candidate;
