@@ -46,6 +46,8 @@ TfrmSaveDialogExt::TfrmSaveDialogExt(QWidget* parent) : QWidget(parent) {
   grpFullPath =
       new RadioGroup(QStringLiteral(" Full path options "), pathItems, Qt::Vertical, grpCsvOptions);
   grpFullPath->setObjectName(QStringLiteral("grpFullPath"));
+  // A group inside a group: named on its own for screen readers.
+  grpFullPath->setAccessibleName(QStringLiteral("Full path options"));
   csv->addWidget(chkNoTotals);
   csv->addWidget(chkFullPath);
   auto* pathRow = new QHBoxLayout();
