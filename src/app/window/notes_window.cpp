@@ -12,7 +12,7 @@
 namespace tabulon {
 namespace {
 
-// The design size of the window at a 13-pixel line of text.
+// The window's size at Arial 9 on a 96-dpi screen.
 constexpr int kWidth = 530;
 constexpr int kHeight = 265;
 
@@ -70,7 +70,7 @@ TfrmNotes::TfrmNotes(QWidget* owner) : QDialog(owner, FixedDialogFlags()) {
   buttons->addStretch(1);
   layout->addLayout(buttons);
 
-  // The design's size for Arial 9 at 96 dots per inch (a 15-pixel line),
+  // That size for a 15-pixel line of Arial 9,
   // grown with the text so that nothing clips at any font or scale.
   const double scale = std::max(1.0, lblNotes->fontMetrics().height() / 15.0);
   const int width = qRound(kWidth * scale);
