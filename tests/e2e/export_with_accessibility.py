@@ -1,12 +1,19 @@
 #!/usr/bin/python3
 """Drives the real tabulon window as a person would, through the
 accessibility bus: checks two options, presses Export, answers the save
-dialog, and finds the listing in the file. Then closes the window and
-compares the file with what "tabulon --export" writes with the options the
-window saved.
+dialog, and finds the listing in the file; opens the help; then exports
+again through the real dialogs: a page header typed, the comma-delimited
+type chosen and full paths checked in the export options. Then closes the
+window and compares both files with what "tabulon --export" writes with the
+options the window saved.
+
+With --help-page it only checks that Help > Contents opens the help page
+given (for an installed program).
 
 Runs inside an X server and a private D-Bus session (see
-export_with_accessibility.sh). Usage: export_with_accessibility.py TABULON
+export_with_accessibility.sh).
+Usage: export_with_accessibility.py TABULON
+       export_with_accessibility.py --help-page TABULON HELP-PAGE
 """
 import os
 import shutil
@@ -15,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 STAMP = 1072883100  # 2003-12-31 15:05 UTC
 STEP_TIMEOUT = 20   # seconds for any one thing to happen
@@ -110,6 +118,156 @@ def is_checked(node):
     return node.getState().contains(pyatspi.STATE_CHECKED)
 
 
+def is_active(node):
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_ACTIVE)
+
+
+def opened_paths(root):
+    """What the shell was asked to open, as paths."""
+    log = os.path.join(root, "opened.log")
+    if not os.path.exists(log):
+        return []
+    paths = []
+    for line in open(log).read().splitlines():
+        if line.startswith("file://"):
+            line = urllib.parse.unquote(line[len("file://"):])
+        paths.append(line)
+    return paths
+
+
+def click(node):
+    """A click of the mouse's first button in the middle of the node."""
+    import pyatspi
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if box.width <= 0 or box.height <= 0:
+        raise Failure("%r is not on the screen" % node.name)
+    pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+
+
+def showing(node):
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def choose_in_combo(combo, item):
+    """Opens the list of a combo box and clicks the item, as a person does."""
+    names = [child.name for child in combo[0]]
+    if item not in names:
+        raise Failure("%r offers no %r: %s" % (combo.name, item, names))
+    entry = find(combo, "list item", item)
+    # The list closes again when its window is activated only after it
+    # opened; then it is opened once more.
+    for _ in range(5):
+        do_action(combo, "ShowMenu")
+        time.sleep(0.4)
+        if showing(combo[0]):
+            click(entry)
+            break
+    wait_for(item + " chosen", lambda: combo.name == item)
+
+
+def start(program, data, env):
+    import pyatspi
+    app = subprocess.Popen([program, data], env=env)
+
+    def application():
+        for node in pyatspi.Registry.getDesktop(0):
+            if node is not None and node.name == "Tabulon":
+                return node
+        return None
+    tabulon = wait_for("the window on the accessibility bus", application)
+    window = wait_for("the main window", lambda: find(tabulon, "frame", "Tabulon"))
+    return app, tabulon, window
+
+
+def check_help(window, root, expected=None):
+    """Help > Contents opens the help page with the desktop's browser."""
+    do_action(find(window, "menu item", "Contents"), "Press", "Click", "Toggle")
+    page = wait_for("the help page to be opened",
+                    lambda: next((p for p in opened_paths(root) if p.endswith(".html")), None))
+    if expected is not None and os.path.realpath(page) != os.path.realpath(expected):
+        raise Failure("the help opened is %s, not %s" % (page, expected))
+    if not os.path.isfile(page) or "<title>Tabulon Help</title>" not in open(page).read():
+        raise Failure("no help page at " + page)
+    return page
+
+
+def help_only(program, expected):
+    root = tempfile.mkdtemp(prefix="tabulon-help-")
+    launcher = app = None
+    try:
+        data = make_tree(root)
+        env = environment(root)
+        launcher = start_accessibility_bus()
+        app, tabulon, window = start(program, data, env)
+        page = check_help(window, root, expected)
+        print("e2e: Help > Contents opened " + page)
+        return 0
+    finally:
+        stop(app, launcher)
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def stop(app, launcher):
+    if app is not None:
+        app.terminate()
+        try:
+            app.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            app.kill()
+            app.wait()
+    if launcher is not None:
+        try:
+            os.killpg(launcher.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        launcher.wait()
+
+
+def export_through_the_dialogs(tabulon, window, root, data):
+    """A page header typed, the comma-delimited type chosen from the list and
+    full paths checked in the export options; a name typed without an
+    extension gets the type's."""
+    header = "  Data inventory"
+    box = find(window, "check box", "Page header")
+    do_action(box, "Toggle", "Press", "Check")
+    wait_for("Page header checked", lambda: is_checked(box))
+    do_action(find(window, "push button", "Export"), "Press")
+    dialog = wait_for("the page header dialog",
+                      lambda: find(tabulon, "dialog", "Page Header", prefix=True))
+    text = wait_for("the page header box",
+                    lambda: find(dialog, "text", "Page header text (maximum 100 characters)"))
+    text.queryEditableText().setTextContents(header)
+    do_action(find(dialog, "push button", "OK"), "Press")
+
+    save = wait_for("the save dialog", lambda: find(tabulon, "dialog", "Export", prefix=True))
+    wait_for("the save dialog to be active", lambda: is_active(save))
+    types = wait_for("the file types", lambda: find(save, "combo box", "Text file", prefix=True))
+    choose_in_combo(types, "Comma-delimited file (*.csv)")
+    full_path = find(save, "check box", "Include full path with file names")
+    if is_checked(full_path):
+        raise Failure("full paths are checked on a first run")
+    do_action(full_path, "Toggle", "Press", "Check")
+    wait_for("full paths checked", lambda: is_checked(full_path))
+    name_box = find(save, "text", "File name:")
+    name_box.queryEditableText().setTextContents(os.path.join(root, "inventory"))
+    do_action(find(save, "push button", "Save"), "Press")
+
+    target = os.path.join(root, "inventory.csv")
+    wait_for("the comma-delimited listing to be opened", lambda: target in opened_paths(root))
+    with open(target, "rb") as listing:
+        written = listing.read()
+    lines = written.split(b"\r\n")
+    if header.encode() not in lines:
+        raise Failure("the listing lacks the page header line")
+    for name in ("a.txt", "b.csv"):
+        row = ('"%s","%s",' % (data, name)).encode()
+        if not any(line.startswith(row) for line in lines):
+            raise Failure("no row with the folder in a field of its own for " + name)
+    return target, header, written
+
+
 def run(program):
     root = tempfile.mkdtemp(prefix="tabulon-e2e-")
     launcher = app = None
@@ -117,17 +275,7 @@ def run(program):
         data = make_tree(root)
         env = environment(root)
         launcher = start_accessibility_bus()
-        import pyatspi  # after the bus is there
-
-        app = subprocess.Popen([program, data], env=env)
-
-        def application():
-            for node in pyatspi.Registry.getDesktop(0):
-                if node is not None and node.name == "Tabulon":
-                    return node
-            return None
-        tabulon = wait_for("the window on the accessibility bus", application)
-        window = wait_for("the main window", lambda: find(tabulon, "frame", "Tabulon"))
+        app, tabulon, window = start(program, data, env)
 
         # Two options a user checks.
         for caption in ("Short Name", "File Type"):
@@ -158,8 +306,11 @@ def run(program):
             if name not in written:
                 raise Failure("the listing lacks " + name.decode())
 
+        check_help(window, root)
+        csv_file, header, csv_written = export_through_the_dialogs(tabulon, window, root, data)
+
         # File > Exit saves the options; the command line then writes the
-        # same listing from them.
+        # same listings from them.
         do_action(find(window, "menu item", "Exit"), "Press", "Click", "Toggle")
         if app.wait(timeout=STEP_TIMEOUT) != 0:
             raise Failure("the window ended with status %d" % app.returncode)
@@ -171,32 +322,31 @@ def run(program):
         with open(reference, "rb") as expected:
             if expected.read() != written:
                 raise Failure("the window's listing differs from the command line's")
-        print("e2e: checked two options, exported through the save dialog, "
+        reference = os.path.join(root, "reference.csv")
+        subprocess.run([program, "--export", reference, "--page-header", header, data],
+                       env=cli_env, check=True, timeout=STEP_TIMEOUT)
+        with open(reference, "rb") as expected:
+            if expected.read() != csv_written:
+                raise Failure("the window's comma-delimited listing differs from the "
+                              "command line's")
+        print("e2e: checked two options, exported through the save dialog, opened the help, "
+              "exported with a page header and full paths through the real dialogs; "
               "same bytes as tabulon --export")
         return 0
     finally:
-        if app is not None:
-            app.terminate()
-            try:
-                app.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                app.kill()
-                app.wait()
-        if launcher is not None:
-            try:
-                os.killpg(launcher.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            launcher.wait()
+        stop(app, launcher)
         shutil.rmtree(root, ignore_errors=True)
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    try:
+        if len(args) == 3 and args[0] == "--help-page":
+            return help_only(os.path.abspath(args[1]), os.path.abspath(args[2]))
+        if len(args) == 1:
+            return run(os.path.abspath(args[0]))
         print(__doc__, file=sys.stderr)
         return 2
-    try:
-        return run(os.path.abspath(sys.argv[1]))
     except Failure as failure:
         print("e2e: FAILED: %s" % failure, file=sys.stderr)
         return 1

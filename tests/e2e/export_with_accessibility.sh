@@ -5,5 +5,5 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "$1")
-exec timeout --kill-after=10 110 xvfb-run -a -s "-screen 0 1600x1200x24" \
+exec timeout --kill-after=10 110 "$here/../../scripts/xvfb_run" -s "-screen 0 1600x1200x24" \
   dbus-run-session -- /usr/bin/python3 "$here/export_with_accessibility.py" "$program"

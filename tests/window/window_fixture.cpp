@@ -45,7 +45,11 @@ ModalAnswerer::ModalAnswerer(std::function<void(QDialog&)> onDialog)
     if (modal == nullptr) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       messages_.append(box->text());
-      QAbstractButton* answer = box->button(QMessageBox::Yes);
+      boxes_.push_back({box->windowTitle(), box->text(), static_cast<int>(box->icon())});
+      QAbstractButton* answer =
+          boxAnswer_ != 0 ? box->button(static_cast<QMessageBox::StandardButton>(boxAnswer_))
+                          : nullptr;
+      if (answer == nullptr) answer = box->button(QMessageBox::Yes);
       if (answer == nullptr) answer = box->button(QMessageBox::Ok);
       if (answer == nullptr) answer = box->button(QMessageBox::Close);
       if (answer != nullptr) {
@@ -66,6 +70,9 @@ ModalAnswerer::ModalAnswerer(std::function<void(QDialog&)> onDialog)
       } else {
         dialog->reject();
       }
+      // A dialog the window keeps (the page header, the save dialog) is
+      // answered again the next time it is shown.
+      if (!dialog->isVisible()) dialog->setProperty("answered", false);
     });
   });
   impl_->timer.start();

@@ -38,19 +38,31 @@ namespace testing {
 
 constexpr std::int64_t kStamp = 1072883100;  // 2003-12-31 15:05 UTC
 
+// A message box as the user saw it.
+struct SeenBox {
+  QString title;
+  QString text;
+  int icon = 0;  // QMessageBox::Icon
+};
+
 // Answers the modal dialogs that open while it lives: a message box is read
-// and closed with Yes or OK; a file dialog and any other dialog go to
-// `onDialog`, which must close them.
+// and closed with Yes or OK (or the button set by AnswerBoxesWith); a file
+// dialog and any other dialog go to `onDialog`, which must close them.
 class ModalAnswerer {
  public:
   explicit ModalAnswerer(std::function<void(QDialog&)> onDialog = {});
   ~ModalAnswerer();
   const QStringList& Messages() const { return messages_; }
+  const std::vector<SeenBox>& Boxes() const { return boxes_; }
+  // A QMessageBox::StandardButton; 0 goes back to Yes, else OK.
+  void AnswerBoxesWith(int button) { boxAnswer_ = button; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   QStringList messages_;
+  std::vector<SeenBox> boxes_;
+  int boxAnswer_ = 0;
 };
 
 class WindowTest : public ::testing::Test {

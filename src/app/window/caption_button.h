@@ -1,5 +1,4 @@
-// A job button with its caption above its picture, and the pictures of the
-// main window's buttons, drawn so that they stay sharp at any scale.
+// A job button with its caption above its picture.
 #pragma once
 
 #include <QIcon>
@@ -18,9 +17,5 @@ class CaptionAboveButton : public QPushButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
-
-enum class Picture { kExport, kPreview, kPrint, kNotes, kCalendar };
-
-QIcon DrawPicture(Picture picture);
 
 }  // namespace tabulon

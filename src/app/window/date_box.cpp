@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/window/caption_button.h"
+#include "app/window/button_pictures.h"
 #include "listing/date_patterns.h"
 #include "platform/locale.h"
 
@@ -28,7 +28,7 @@ DateBox::DateBox(const Locale& locale, QWidget* parent) : QLineEdit(parent), loc
   const QString two = QStringLiteral("00"), four = QStringLiteral("0000");
   setInputMask((order_ == 'Y' ? four + sep + two + sep + two : two + sep + two + sep + four) +
                QStringLiteral("; "));
-  QAction* calendar = addAction(DrawPicture(Picture::kCalendar), QLineEdit::TrailingPosition);
+  QAction* calendar = addAction(ButtonPicture(Picture::kCalendar), QLineEdit::TrailingPosition);
   calendar->setText(QStringLiteral("Choose a date"));
   calendar->setToolTip(calendar->text());
   connect(calendar, &QAction::triggered, this, &DateBox::ShowCalendar);

@@ -33,10 +33,17 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/window/about_box.h"
+#include "app/window/button_pictures.h"
 #include "app/window/caption_button.h"
 #include "app/window/date_box.h"
+#include "app/window/export_panel.h"
+#include "app/window/export_save_dialog.h"
 #include "app/window/file_list.h"
 #include "app/window/folder_tree_model.h"
+#include "app/window/help_problem_window.h"
+#include "app/window/notes_window.h"
+#include "app/window/page_header_dialog.h"
 #include "app/window/radio_group.h"
 #include "app/window/starting_folder.h"
 #include "app/window/status_panels.h"
@@ -90,13 +97,6 @@ QGroupBox* MakeGroup(const char* caption, QWidget* parent) {
   return new QGroupBox(QString::fromUtf8(caption), parent);
 }
 
-// The room in front of a check box's caption, for controls set under it.
-int IndicatorIndent(const QWidget* widget) {
-  const QStyle* style = widget->style();
-  return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget) +
-         style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget);
-}
-
 }  // namespace
 
 TfrmMain::TfrmMain(const WindowServices& services, std::optional<std::string> startArgument,
@@ -113,6 +113,10 @@ TfrmMain::TfrmMain(const WindowServices& services, std::optional<std::string> st
       });
   jobs_ = std::make_unique<WindowJobs>(services_, *host_, this);
   ConnectHandlers();
+  frmPageHeader = new TfrmPageHeader(this);
+  // Hidden until the save dialog takes it in.
+  frmSaveDialogExt = new TfrmSaveDialogExt(this);
+  frmSaveDialogExt->hide();
 
   // The saved options, or the first-run values.
   ListingOptions options;
@@ -358,7 +362,7 @@ void TfrmMain::BuildControls() {
   second->addWidget(grpSortOrder);
   second->addStretch(1);
   cmdNotes =
-      new QPushButton(DrawPicture(Picture::kNotes), QStringLiteral("Important Notes  "), central);
+      new QPushButton(ButtonPicture(Picture::kNotes), QStringLiteral("Important Notes  "), central);
   cmdNotes->setObjectName(QStringLiteral("cmdNotes"));
   cmdNotes->setIconSize(QSize(20, 20));
   second->addWidget(cmdNotes);
@@ -422,13 +426,13 @@ void TfrmMain::BuildControls() {
   jobRow->setSpacing(5);
   jobRow->addStretch(1);
   cmdExport =
-      new CaptionAboveButton(QStringLiteral("&Export"), DrawPicture(Picture::kExport), central);
+      new CaptionAboveButton(QStringLiteral("&Export"), ButtonPicture(Picture::kExport), central);
   cmdExport->setObjectName(QStringLiteral("cmdExport"));
   cmdPreview =
-      new CaptionAboveButton(QStringLiteral("Pre&view"), DrawPicture(Picture::kPreview), central);
+      new CaptionAboveButton(QStringLiteral("Pre&view"), ButtonPicture(Picture::kPreview), central);
   cmdPreview->setObjectName(QStringLiteral("cmdPreview"));
   cmdPrint =
-      new CaptionAboveButton(QStringLiteral("&Print"), DrawPicture(Picture::kPrint), central);
+      new CaptionAboveButton(QStringLiteral("&Print"), ButtonPicture(Picture::kPrint), central);
   cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
   // One width for the three, as they stand side by side.
   const std::initializer_list<QPushButton*> jobButtons = {cmdExport, cmdPreview, cmdPrint};
@@ -548,8 +552,8 @@ ListingOptions TfrmMain::ReadControls() const {
   o.txtFromDate = ToBytes(txtFromDate->BoxText());
   o.txtToDate = ToBytes(txtToDate->BoxText());
   o.cboFont = ToBytes(cboFont->currentText());
-  o.exportPanel = exportPanel_;
-  o.txtPageHeader = pageHeaderText_;
+  o.exportPanel = frmSaveDialogExt->Values();
+  o.txtPageHeader = ToBytes(frmPageHeader->Text());
   return o;
 }
 
@@ -592,8 +596,8 @@ void TfrmMain::ShowOptions(const ListingOptions& o) {
     font = cboFont->count() - 1;
   }
   cboFont->setCurrentIndex(font);
-  exportPanel_ = o.exportPanel;
-  pageHeaderText_ = o.txtPageHeader;
+  frmSaveDialogExt->SetValues(o.exportPanel);
+  frmPageHeader->SetText(FromBytes(o.txtPageHeader));
 }
 
 // ---------------------------------------------------------------------------
@@ -804,7 +808,7 @@ void TfrmMain::cmdPrintClick(QObject* sender) {
   ShowJobResult(grpSortField->ItemIndex(), TrimBlanks(ToBytes(txtFilespec->text())),
                 TrimBlanks(ToBytes(txtExclude->text())));
   if (!CheckFolderSelection()) return;
-  if (chkPageHeader->isChecked()) AskPageHeader(this, pageHeaderText_);
+  if (chkPageHeader->isChecked()) frmPageHeader->Execute();
   const ListingOptions options = ReadControls();
   const std::string folder = CurrentSelection().path;
   BeginJob();
@@ -820,13 +824,12 @@ void TfrmMain::cmdPrintClick(QObject* sender) {
 void TfrmMain::cmdExportClick() {
   if (jobRunning_) return;
   if (!CheckFolderSelection()) return;
-  if (chkPageHeader->isChecked()) AskPageHeader(this, pageHeaderText_);
-  std::string fileName;
-  int filterIndex = 1;
-  if (!AskExportFile(this, saveDialog_, fileName, filterIndex)) return;
-  const ExportFormat format = filterIndex == 1   ? ExportFormat::kText
-                              : filterIndex == 2 ? ExportFormat::kDelimited
-                                                 : ExportFormat::kHtml;
+  if (chkPageHeader->isChecked()) frmPageHeader->Execute();
+  if (SaveDialog1 == nullptr) SaveDialog1 = new TExportSaveDialog(frmSaveDialogExt, this);
+  if (!SaveDialog1->Execute()) return;
+  const std::string fileName = SaveDialog1->FileName();
+  // The type chosen decides the format, whatever the name's extension.
+  const ExportFormat format = TExportSaveDialog::FormatOf(SaveDialog1->FilterIndex());
   const ListingOptions options = ReadControls();
   const std::string folder = CurrentSelection().path;
   BeginJob();
@@ -874,10 +877,17 @@ void TfrmMain::mnuPrintSetupClick() {
   dialog.exec();
 }
 
+#ifndef TABULON_HELP_FROM_PROGRAM
+#define TABULON_HELP_FROM_PROGRAM "../share/doc/tabulon"
+#endif
+
 QString TfrmMain::HelpPage() const {
+  // Installed, the help lives in the documentation folder beside the
+  // program's; in the build tree, in the program's own folder.
   const QString programFolder = QCoreApplication::applicationDirPath();
   const QStringList candidates = {
-      QDir::cleanPath(programFolder + QStringLiteral("/../share/doc/tabulon/help.html")),
+      QDir::cleanPath(programFolder + QLatin1Char('/') + QStringLiteral(TABULON_HELP_FROM_PROGRAM) +
+                      QStringLiteral("/help.html")),
       programFolder + QStringLiteral("/help.html")};
   for (const QString& candidate : candidates) {
     if (QFileInfo::exists(candidate)) return candidate;
@@ -886,20 +896,25 @@ QString TfrmMain::HelpPage() const {
 }
 
 void TfrmMain::mnuContentsClick() {
-  const QString page = HelpPage();
-  if (!services_.services.shell->Open(PathBytes(page))) ShowHelpProblem(this, page);
+  // When the desktop cannot show the page, the user learns why and what to
+  // do instead.
+  if (!services_.services.shell->Open(PathBytes(HelpPage()))) mnuHelpProblemClick();
 }
 
+// The notes, help problem and about windows are made for one showing.
 void TfrmMain::mnuHelpProblemClick() {
-  ShowHelpProblem(this, HelpPage());
+  TfrmHelpProblem frmHelpProblem(HelpPage(), *services_.services.shell, this);
+  frmHelpProblem.exec();
 }
 
 void TfrmMain::mnuAboutClick() {
-  ShowAbout(this);
+  TfrmAbout frmAbout(*services_.services.shell, this);
+  frmAbout.exec();
 }
 
 void TfrmMain::cmdNotesClick() {
-  ShowNotes(this);
+  TfrmNotes frmNotes(this);
+  frmNotes.exec();
 }
 
 // ---------------------------------------------------------------------------

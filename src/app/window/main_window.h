@@ -34,6 +34,9 @@ class FolderTreeModel;
 class ListingSession;
 class RadioGroup;
 class StatusPanels;
+class TExportSaveDialog;
+class TfrmPageHeader;
+class TfrmSaveDialogExt;
 class TPreviewPrinter;
 class WindowJobHost;
 class WindowJobs;
@@ -89,6 +92,13 @@ class TfrmMain : public QMainWindow {
   CaptionAboveButton* cmdPreview = nullptr;
   CaptionAboveButton* cmdPrint = nullptr;
   StatusPanels* Status1 = nullptr;
+
+  // The page header dialog and the export options panel, made with the
+  // window and kept to the end; the export save dialog, made at the first
+  // export and kept too.
+  TfrmPageHeader* frmPageHeader = nullptr;
+  TfrmSaveDialogExt* frmSaveDialogExt = nullptr;
+  TExportSaveDialog* SaveDialog1 = nullptr;
 
   QAction* mnuRefresh = nullptr;
   QAction* mnuPrintSetup = nullptr;
@@ -175,9 +185,6 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<WindowJobHost> host_;
   std::unique_ptr<WindowJobs> jobs_;
   DateFormats formats_;
-  ExportPanelOptions exportPanel_;
-  std::string pageHeaderText_;
-  SaveDialogState saveDialog_;
   QString listedFolder_;    // the folder File1 shows
   QString selectedFolder_;  // the folder last chosen in Dir1
   QString startFolder_;     // selected once the window has been painted

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "app/window/button_pictures.h"
 #include "app/window/main_window.h"
 #include "app/window/window_dialogs.h"
 #include "app/window/window_services.h"
@@ -110,6 +111,7 @@ int RunWindow(char* programName, const std::optional<std::string>& startArgument
   QApplication::setApplicationDisplayName(QStringLiteral("Tabulon"));
   QApplication::setDesktopFileName(QStringLiteral("tabulon"));
   QApplication::setStyle(new HintStyle());
+  QApplication::setWindowIcon(ButtonPicture(Picture::kProgram));
 
   DesktopServices services;
   TfrmMain frmMain(services.View(), startArgument);

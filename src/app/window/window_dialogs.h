@@ -1,35 +1,28 @@
-// The small dialogs the main window opens. The page header dialog, the
-// export save dialog, the notes, the help problem and the about texts are
-// plain versions here; fuller windows replace them.
+// What the main window and its small windows share: message boxes, placing
+// a window, and the indent of controls set under a check box.
 #pragma once
 
 #include <QString>
-#include <string>
 
 class QWidget;
 
 namespace tabulon {
 
-// Asks for the page header text, at most 100 characters; `text` keeps its
-// value between jobs.
-void AskPageHeader(QWidget* owner, std::string& text);
-
-// The export save dialog's state within a run: the folder and file type
-// chosen last.
-struct SaveDialogState {
-  QString folder;
-  int filterIndex = 1;  // 1 text, 2 comma-delimited, 3 HTML
-};
-
-// The export file's name and type (filter index, counted from 1). False when
-// the user cancels.
-bool AskExportFile(QWidget* owner, SaveDialogState& state, std::string& fileName, int& filterIndex);
-
-void ShowNotes(QWidget* owner);
-void ShowHelpProblem(QWidget* owner, const QString& helpPage);
-void ShowAbout(QWidget* owner);
-
-// An error message box with an OK button.
+// An error message box with an OK button, caption "Error".
 void ShowError(QWidget* owner, const QString& text);
+// A warning message box with an OK button, caption "Error".
+void ShowWarning(QWidget* owner, const QString& text);
+
+// Places a window in the middle of the screen its owner is on (the primary
+// screen without an owner), or in the middle of its owner. The window is
+// sized to its layout first.
+void CenterOnScreen(QWidget* window, const QWidget* owner);
+void CenterOverOwner(QWidget* window, const QWidget* owner);
+
+// The room in front of a check box's caption, for controls set under it.
+int IndicatorIndent(const QWidget* widget);
+
+// Window flags of a small window with a fixed border and a close box only.
+Qt::WindowFlags FixedDialogFlags();
 
 }  // namespace tabulon
