@@ -98,7 +98,11 @@ void ListingSession::CollectDirectory(const std::string& directory) {
   for (FileEntry& entry : lstFiles_) spareEntries_.push_back(std::move(entry));
   lstFiles_.clear();
   firstMatchPending_ = true;
-  findFiles_.Criteria().Files().SetLocation(directory);
+  // The directory as it stands: a name may hold ";" or begin with a blank,
+  // which a Location list would take apart.
+  TFileCriteria& files = findFiles_.Criteria().Files();
+  files.SetLocation("");
+  files.SetFolders({directory});
   findFiles_.Start();
   if (!job_.options.chkDirOnly) {
     SortEntries(lstFiles_, job_.options.grpSortOrder == 1 ? -1 : 1, locale_);

@@ -377,6 +377,30 @@ TEST(ListDirectory, ResetJobTotalsKeepsNothingOfThePreviousJob) {
   EXPECT_EQ(f.session.Totals().ByteCount, 5u);
 }
 
+// Each folder is listed with its own files whatever its name holds: a ";"
+// or a leading blank would have made the folder a list of others (the root's
+// files, or none at all).
+TEST(ListDirectory, AFolderIsListedAsItsNameStands) {
+  Fixture f;
+  f.fs.AddFile("/top.txt", 1);
+  f.fs.AddFile("/data/a/fragment.txt", 2);
+  const std::vector<std::string> names = {"a;b", "<b>&amp;", ";", "x;", " lead", "tail ;"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    f.fs.AddFile("/data/" + names[i] + "/inside.txt", 100 + i);
+  }
+  ListingOptions options;
+  f.Configure(options);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    f.sink.events.clear();
+    f.session.ListDirectory("/data/" + names[i] + "/");
+    EXPECT_EQ(f.sink.events, (Events{"heading /data/" + names[i] + " immediate @0",
+                                     "entry 0 /data/" + names[i] + "/inside.txt",
+                                     "listed 1 files " + std::to_string(100 + i) +
+                                         " bytes, directories " + std::to_string(i + 1)}));
+  }
+}
+
 // The whole job's loop: every folder of the walk in order, each ending in
 // "/", until a cancel; a cancel inside one folder also stops the walk there.
 TEST(ListDirectories, EveryFolderInOrderUntilCancel) {

@@ -261,6 +261,33 @@ TEST_F(FindFileTest, CancelFromFileMatchStopsAtOnce) {
   EXPECT_EQ(std::count(rec.lines.begin(), rec.lines.end(), "abort"), 1);
 }
 
+// Folders given as they stand: a ";" or a leading "<" is part of the name,
+// where Location would take the text as a list with prefixes.
+TEST_F(FindFileTest, FoldersAreTakenAsTheyStand) {
+  fs.AddFile("/top.txt");
+  fs.AddFile("/data/a;b/in-ab.txt");
+  fs.AddFile("/data/a/in-a.txt");
+  fs.AddFile("/data/<x/in-x.txt");
+  fs.AddFile("/data/x/in-plain-x.txt");
+  fs.AddFile("/data/ blank /in-blank.txt");
+  find.Criteria().Files().SetFileName("*.txt");
+  find.Criteria().Files().SetSubfolders(false);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/data/a;b/", "/data/a;b/in-ab.txt\n"},
+      {"/data/<x/", "/data/<x/in-x.txt\n"},
+      {"/data/ blank /", "/data/ blank /in-blank.txt\n"},
+  };
+  for (const auto& [folder, expected] : cases) {
+    SCOPED_TRACE(folder);
+    find.Criteria().Files().SetFolders({folder});
+    EXPECT_EQ(Join(Matches()), expected);
+  }
+  // Location keeps its list syntax: the same text names other folders.
+  find.Criteria().Files().SetFolders({});
+  find.Criteria().Files().SetLocation("/data/a;/");
+  EXPECT_EQ(Join(Matches()), "/data/a/in-a.txt\n/top.txt\n");
+}
+
 TEST_F(FindFileTest, StartDuringASearchDoesNothing) {
   Recorder rec(find);
   find.Criteria().Files().SetFileName("a.txt");
