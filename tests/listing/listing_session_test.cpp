@@ -401,6 +401,28 @@ TEST(ListDirectory, AFolderIsListedAsItsNameStands) {
   }
 }
 
+// A folder that cannot be read lists as empty and is reported to the host
+// once, however many masks searched it, with the system's reason.
+TEST(ListDirectory, AnUnreadableFolderIsReportedOnce) {
+  for (const char* masks : {"*.*", "*.txt;*.csv;*.doc"}) {
+    SCOPED_TRACE(masks);
+    Fixture f;
+    f.fs.AddFolder("/data/locked").readable = false;
+    f.fs.AddFile("/data/locked/secret.txt", 7);
+    f.fs.AddFile("/data/open/a.txt", 1);
+    ListingOptions options;
+    options.txtFilespec = masks;
+    f.Configure(options);
+    f.session.ListDirectory("/data/locked/");
+    f.session.ListDirectory("/data/open/");
+    f.session.ListDirectory("/data/gone/");
+    EXPECT_EQ(f.host.UnreadableFolders(),
+              (std::vector<std::string>{"/data/locked: Permission denied",
+                                        "/data/gone: No such file or directory"}));
+    EXPECT_EQ(f.session.Totals().FileCount, 1u);
+  }
+}
+
 // The whole job's loop: every folder of the walk in order, each ending in
 // "/", until a cancel; a cancel inside one folder also stops the walk there.
 TEST(ListDirectories, EveryFolderInOrderUntilCancel) {

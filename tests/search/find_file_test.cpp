@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <stdexcept>
@@ -286,6 +287,36 @@ TEST_F(FindFileTest, FoldersAreTakenAsTheyStand) {
   find.Criteria().Files().SetFolders({});
   find.Criteria().Files().SetLocation("/data/a;/");
   EXPECT_EQ(Join(Matches()), "/data/a/in-a.txt\n/top.txt\n");
+}
+
+// A folder that cannot be read yields nothing and is told once per
+// directory search, with the system's error; a readable one is not told.
+TEST_F(FindFileTest, FoldersThatCannotBeReadAreTold) {
+  fs.AddFolder("/data/locked").readable = false;
+  fs.AddFile("/data/locked/hidden-inside.txt");
+  std::vector<std::string> told;
+  find.OnFolderError = [&](TFindFile&, const std::string& folder, int error) {
+    told.push_back(folder + " " + std::to_string(error));
+  };
+  Recorder rec(find);
+  find.Criteria().Files().SetFileName("*.txt;*.doc");
+  find.Criteria().Files().SetFolders({"/data/locked/", "/data/missing/", "/data/sub/"});
+  find.Criteria().Files().SetSubfolders(false);
+  find.Start();
+  EXPECT_EQ(Join(told), "/data/locked/ " + std::to_string(EACCES) + "\n/data/locked/ " +
+                            std::to_string(EACCES) + "\n/data/missing/ " + std::to_string(ENOENT) +
+                            "\n/data/missing/ " + std::to_string(ENOENT) + "\n");
+  EXPECT_EQ(rec.Text(),
+            "begin\n> /data/locked/ 1\n> /data/missing/ 1\n> /data/sub/ 1\n+ "
+            "/data/sub/deep.txt\nfinish\n");
+
+  // A cancelled search tells nothing more.
+  told.clear();
+  find.OnFolderChange = [&](TFindFile& sender, const std::string&, TFolderIgnore&) {
+    sender.Cancel();
+  };
+  find.Start();
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(FindFileTest, StartDuringASearchDoesNothing) {

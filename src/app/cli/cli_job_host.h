@@ -24,6 +24,9 @@ class CliJobHost : public JobHost {
   // own reset does not undo an interrupt.
   bool CancelRequested() const override;
   void SetCancelRequested(bool value) override { cancelRequested_ = value; }
+  // Names the folder on standard error with the reason, as find does; the
+  // exit status stays 0.
+  void UnreadableFolder(const std::string& path, const std::string& reason) override;
 
   bool Interrupted() const;
   // Ends the progress line so that later messages start on their own line.
