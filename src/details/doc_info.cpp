@@ -158,14 +158,18 @@ TDocInfo TFileInfo::ReadDocInfo() {
     docInfo_.Status = 1;
     return docInfo_;
   }
-  ReadDocInfoFrom(FileSource(file), timeZone_, docInfo_);
+  ReadOpenFile(file, cancel_, [&](const ByteSource& source) {
+    ReadDocInfoFrom(source, timeZone_, docInfo_);
+    return 0;
+  });
   return docInfo_;
 }
 
-OfficeTexts OfficeSummary(const std::string& fileName) {
+OfficeTexts OfficeSummary(const std::string& fileName, const ReadCancel& cancel) {
   TFileInfo info(fileName);
+  info.SetCancel(&cancel);
   const TDocInfo doc = info.ReadDocInfo();
-  if (doc.Status != -1) return OfficeTexts{};
+  if (doc.Status != -1 || cancel.WasRequested()) return OfficeTexts{};
   return OfficeTexts{DisplayText(doc.Title), DisplayText(doc.Subject), DisplayText(doc.Author)};
 }
 
