@@ -169,7 +169,12 @@ OfficeTexts OfficeSummary(const std::string& fileName, const ReadCancel& cancel)
   TFileInfo info(fileName);
   info.SetCancel(&cancel);
   const TDocInfo doc = info.ReadDocInfo();
-  if (doc.Status != -1 || cancel.WasRequested()) return OfficeTexts{};
+  if (cancel.WasRequested()) return OfficeTexts{};
+  return OfficeTextsOf(doc);
+}
+
+OfficeTexts OfficeTextsOf(const TDocInfo& doc) {
+  if (doc.Status != -1) return OfficeTexts{};
   return OfficeTexts{DisplayText(doc.Title), DisplayText(doc.Subject), DisplayText(doc.Author)};
 }
 

@@ -46,5 +46,7 @@ bool ReadSummaryProperties(const ByteSource& stream, const TimeZone* timeZone, T
 // Title, subject and author; all empty unless the summary was read, and when
 // cancel stopped the read.
 OfficeTexts OfficeSummary(const std::string& fileName, const ReadCancel& cancel = {});
+// The same texts of a summary read (all empty unless its status is -1).
+OfficeTexts OfficeTextsOf(const TDocInfo& doc);
 
 }  // namespace tabulon

@@ -472,6 +472,10 @@ Mp3Texts Mp3Detail(const std::string& fileName, const ReadCancel& cancel) {
   const TMP3Info tag = info.ReadMP3Info();
   const MP3FrameInfo frame = info.ReadFrameInfo();
   if (cancel.WasRequested()) return Mp3Texts{"", "", PlayingTimeText(0)};
+  return Mp3TextsOf(tag, frame);
+}
+
+Mp3Texts Mp3TextsOf(const TMP3Info& tag, const MP3FrameInfo& frame) {
   return Mp3Texts{DisplayText(tag.Artist), DisplayText(tag.Title), PlayingTimeText(frame.Duration)};
 }
 

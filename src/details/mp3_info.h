@@ -101,6 +101,8 @@ std::string TrimTrailingBlanks(std::string text);
 // Artist, title and playing time (m:ss) of an MP3 file; empty texts and 0:00
 // for whatever cannot be read, and for a read that cancel stopped.
 Mp3Texts Mp3Detail(const std::string& fileName, const ReadCancel& cancel = {});
+// The same texts of the two reads' results.
+Mp3Texts Mp3TextsOf(const TMP3Info& tag, const MP3FrameInfo& frame);
 
 // How far the search for the first frame looks past the leading ID3v2 tags.
 inline constexpr std::uint64_t kFrameSearchStretch = 1024 * 1024;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/open_path.h"
 #include "support/deep_tree.h"
 #include "support/fixture_mp3.h"
 #include "support/temp_tree.h"
@@ -113,18 +114,33 @@ class HardFoldersTest : public ::testing::Test {
 
 // 3,000 folders deep, twice the longest path the system takes: every folder
 // is listed with its file, and the deepest one by its whole path.
+// The details of a file down there are read as anywhere else.
 TEST_F(HardFoldersTest, ATreeDeeperThanAnyPathIsListedWhole) {
   const std::string deepest = testing::MakeFolderChain(Data(), 3000, "d", {"f.txt"});
   ASSERT_GT(deepest.size(), 6000u);
+  const std::string song =
+      testing::FramesOfSize(testing::Mpeg1Layer3Header(9), 20000) +
+      testing::Id3v1Tag(testing::Id3v1{"Deep Title", "Deep Artist", "", "", "", 0});
+  {
+    const int folder = OpenPath(deepest, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const int fd = openat(folder, "song.mp3", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, song.data(), song.size()), static_cast<ssize_t>(song.size()));
+    close(fd);
+    close(folder);
+  }
   const std::string file = tree_.Path("out/deep.txt");
-  const Outcome outcome = Run({"--export", file, Data()});
+  const Outcome outcome = Run({"--export", file, "--show", "long,size,mp3", Data()});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   EXPECT_LT(outcome.seconds, 20.0);
   const std::string text = ReadFile(file);
-  EXPECT_NE(text.find("\r\nTotal: 3001 directories;  3,000 files;  0 bytes\r\n"), std::string::npos)
+  EXPECT_NE(text.find("\r\nTotal: 3001 directories;  3,001 files;  20,128 bytes\r\n"),
+            std::string::npos)
       << text.substr(text.size() - std::min<std::size_t>(text.size(), 300));
   EXPECT_NE(text.find("\r\n" + deepest + "\r\nf.txt "), std::string::npos);
+  EXPECT_NE(text.find("\r\n  Deep Artist - Deep Title - 0:01\r\n"), std::string::npos);
 }
 
 // A folder that cannot be read, and one whose names can be read but whose
