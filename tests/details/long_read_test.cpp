@@ -76,6 +76,37 @@ TEST(FrameSearch, GivesUpAStretchPastTheLeadingTags) {
   }
 }
 
+// A summary whose index names one long text millions of times: each
+// entry used to copy the text anew, hours of work for a stream of a few
+// megabytes. The last entry of an id is what counts, and it is read once.
+TEST(SummaryProperties, AnIndexNamingOneLongTextAgainAndAgainIsReadOnce) {
+  constexpr std::uint32_t kEntries = 300'000;
+  const std::string text = "Quarterly figures" + std::string(1, '\0') + std::string(2 << 20, 'x');
+  std::string stream(48, '\0');
+  auto put32 = [&](std::uint32_t value) {
+    for (int b = 0; b < 4; ++b) stream += static_cast<char>((value >> (8 * b)) & 0xFF);
+  };
+  stream[44] = 48;  // the section starts after the header
+  const std::uint32_t property = 8 + 8 * kEntries;
+  put32(property + 8 + static_cast<std::uint32_t>(text.size()));  // the section's size
+  put32(kEntries);
+  for (std::uint32_t i = 0; i < kEntries; ++i) {
+    put32(i % 2 == 0 ? 2 : 4);  // title and author
+    put32(property);
+  }
+  put32(30);  // a text
+  put32(static_cast<std::uint32_t>(text.size()));
+  stream += text;
+
+  TDocInfo info;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(ReadSummaryProperties(MemorySource(stream), nullptr, info));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(info.Title, "Quarterly figures");
+  EXPECT_EQ(info.Author, "Quarterly figures");
+  EXPECT_EQ(info.Subject, "");
+}
+
 // A file of terabytes, made of a prefix and zeros beyond it, whose reads are
 // counted and may each take a while, as on a slow network share.
 class VastSource : public ByteSource {
