@@ -388,12 +388,13 @@ TEST_F(WindowJobsTest, TheStatusBarCountsTheFoldersThatCouldNotBeRead) {
   TfrmMain& w = OpenWindow(Data());
   struct Case {
     const char* file;
+    bool subfolders;
     const char* status;
   };
   for (const Case& c :
-       {Case{"first.txt", " 2 folders could not be read"}, Case{"second.txt", ""}}) {
+       {Case{"first.txt", true, " 2 folders could not be read"}, Case{"second.txt", false, ""}}) {
     SCOPED_TRACE(c.file);
-    if (std::string(c.file) == "second.txt") w.chkInclSub->setChecked(false);
+    w.chkInclSub->setChecked(c.subfolders);
     UnprivilegedFileAccess nobody;
     ModalAnswerer answerer(SaveAs(tree_.Path(std::string("out/") + c.file), 1));
     QTest::mouseClick(w.cmdExport, Qt::LeftButton);
