@@ -48,7 +48,8 @@ struct MP3FrameInfo {
   std::uint8_t Padding = 0;
   std::uint16_t FrameLength = 0;
   // -1 frame found (or 5 bytes or less); 0 file does not exist; 1 cannot be
-  // opened; 2 no usable frame header before the end of the file.
+  // opened; 2 no usable frame header before the end of the file, or within
+  // kFrameSearchStretch past the leading ID3v2 tags.
   std::int32_t Status = 0;
 };
 
