@@ -37,6 +37,12 @@ int main(int argc, char** argv) {
   Write(root / "mp3", "mpeg2",
         FramesOfSize(0xFFF39000u, 10) + FrameHeaderBytes(0xFFF39000u) + std::string(600, '\0'));
   Write(root / "mp3", "tag-only", tag);
+  // Leading tags one after another, the second of version 4 with a footer.
+  std::string footed = Id3v2Block(300);
+  footed[3] = '\x04';
+  footed[5] = '\x10';
+  Write(root / "mp3", "two-tags",
+        Id3v2Block(100) + footed + "3DI" + std::string(7, '\0') + FramesOfSize(h, 2000) + tag);
 
   const std::string summary = BuildSummaryStream(
       {TextProperty(2, "Title"), TextProperty(3, "Subject"), TextProperty(4, "Author"),

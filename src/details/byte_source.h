@@ -3,9 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/regular_file.h"
@@ -86,6 +88,69 @@ class SubSource : public ByteSource {
   std::uint64_t offset_ = 0;
   std::uint64_t size_ = 0;
 };
+
+// Lets a long read stop when the job is cancelled. Readers may ask as often
+// as they like: the job's own check runs only once a read has gone on for a
+// few milliseconds, and then at most that often, so a short read never asks
+// it at all. Once it has said yes, the answer stays yes.
+class ReadCancel {
+ public:
+  static constexpr auto kInterval = std::chrono::milliseconds(4);
+
+  // Never cancels.
+  ReadCancel() = default;
+  // `check` (borrowed; null or empty never cancels) lets the job's events
+  // run and tells whether cancel has been requested.
+  explicit ReadCancel(const std::function<bool()>* check)
+      : check_(check != nullptr && *check ? check : nullptr),
+        next_(check_ != nullptr ? std::chrono::steady_clock::now() + kInterval
+                                : std::chrono::steady_clock::time_point{}) {}
+
+  // True once cancel has been requested.
+  bool Requested() const {
+    if (requested_ || check_ == nullptr) return requested_;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return false;
+    next_ = now + kInterval;
+    requested_ = (*check_)();
+    return requested_;
+  }
+  // Whether a check has said yes, without asking again: a read that ran to
+  // its end keeps what it read.
+  bool WasRequested() const { return requested_; }
+
+ private:
+  const std::function<bool()>* check_ = nullptr;
+  mutable std::chrono::steady_clock::time_point next_{};
+  mutable bool requested_ = false;
+};
+
+// Another source that fails every read once cancel is requested, so that
+// each reader's loops end as on a read error.
+class CancellableSource : public ByteSource {
+ public:
+  CancellableSource(const ByteSource& base, const ReadCancel& cancel)
+      : base_(base), cancel_(cancel) {}
+  std::uint64_t Size() const override { return base_.Size(); }
+  std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override {
+    if (cancel_.Requested()) return -1;
+    return base_.ReadAt(offset, buffer, count);
+  }
+
+ private:
+  const ByteSource& base_;
+  const ReadCancel& cancel_;
+};
+
+// Runs `read` over the bytes of an open file, through `cancel` when there is
+// one, and returns what it returns.
+template <typename Read>
+auto ReadOpenFile(const RegularFile& file, const ReadCancel* cancel, Read read) {
+  const FileSource source(file);
+  if (cancel == nullptr) return read(static_cast<const ByteSource&>(source));
+  const CancellableSource cancellable(source, *cancel);
+  return read(static_cast<const ByteSource&>(cancellable));
+}
 
 // Little- and big-endian integers from a byte buffer.
 inline std::uint16_t Le16(const unsigned char* p) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace tabulon {
 
@@ -15,6 +16,10 @@ constexpr std::uint32_t kDirEntrySize = 128;
 constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::uint8_t kTypeStream = 2;
 constexpr std::uint8_t kTypeRoot = 5;
+// The longest chain followed: half a gigabyte of directory or mini stream in
+// 512-byte sectors, far beyond any document's, and a bound on the memory and
+// the reads a file made to be endless can cost.
+constexpr std::uint64_t kMaxChainSectors = 1u << 20;
 
 }  // namespace
 
@@ -144,15 +149,17 @@ bool CompoundFile::FatEntry(std::uint32_t sector, std::uint32_t& next) const {
 bool CompoundFile::Chain(std::uint32_t start, std::uint64_t needed,
                          std::vector<std::uint32_t>& out) const {
   out.clear();
-  if (needed > sectorCount_) return false;
-  std::vector<bool> seen(sectorCount_, false);
+  if (needed > std::min(sectorCount_, kMaxChainSectors)) return false;
+  // The sectors met so far, kept as the chain is followed: a set sized to
+  // the file would take half a gigabyte for a (sparse) file of terabytes.
+  std::unordered_set<std::uint32_t> seen;
   std::uint32_t sector = start;
   while (needed == 0 || out.size() < needed) {
     if (sector == kEndOfChain) return needed == 0;
     // Free, marker or out-of-range sectors, and a sector met twice (a cycle),
     // all break the chain.
-    if (sector >= sectorCount_ || seen[sector]) return false;
-    seen[sector] = true;
+    if (sector >= sectorCount_ || !seen.insert(sector).second) return false;
+    if (out.size() == kMaxChainSectors) return false;
     out.push_back(sector);
     if (!FatEntry(sector, sector)) return false;
   }

@@ -1,8 +1,13 @@
 // The four sources of detail lines, behind small interfaces so that the texts
-// can be tested with fakes and the readers on their own.
+// can be tested with fakes and the readers on their own. Each read may be
+// stopped by the job's cancel (ReadCancel); a stopped read gives what an
+// unreadable file gives.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "details/byte_source.h"
 
 namespace tabulon {
 
@@ -17,7 +22,8 @@ struct VersionStrings {
 class VersionSource {
  public:
   virtual ~VersionSource() = default;
-  virtual VersionStrings ReadVersion(const std::string& path) const = 0;
+  VersionStrings ReadVersion(const std::string& path) const { return ReadVersion(path, {}); }
+  virtual VersionStrings ReadVersion(const std::string& path, const ReadCancel& cancel) const = 0;
 };
 
 // What the image reader reports; zeros and no EXIF for a file it cannot read.
@@ -34,7 +40,8 @@ struct ImageParams {
 class ImageSource {
  public:
   virtual ~ImageSource() = default;
-  virtual ImageParams ReadImage(const std::string& path) const = 0;
+  ImageParams ReadImage(const std::string& path) const { return ReadImage(path, {}); }
+  virtual ImageParams ReadImage(const std::string& path, const ReadCancel& cancel) const = 0;
 };
 
 // The three texts of an MP3 detail: artist, title and playing time (m:ss).
@@ -47,7 +54,8 @@ struct Mp3Texts {
 class Mp3Source {
  public:
   virtual ~Mp3Source() = default;
-  virtual Mp3Texts ReadMp3(const std::string& path) const = 0;
+  Mp3Texts ReadMp3(const std::string& path) const { return ReadMp3(path, {}); }
+  virtual Mp3Texts ReadMp3(const std::string& path, const ReadCancel& cancel) const = 0;
 };
 
 // Title, subject and author of a Word or Excel summary; all empty when it
@@ -61,7 +69,8 @@ struct OfficeTexts {
 class OfficeSource {
  public:
   virtual ~OfficeSource() = default;
-  virtual OfficeTexts ReadOffice(const std::string& path) const = 0;
+  OfficeTexts ReadOffice(const std::string& path) const { return ReadOffice(path, {}); }
+  virtual OfficeTexts ReadOffice(const std::string& path, const ReadCancel& cancel) const = 0;
 };
 
 struct DetailSources {
@@ -69,6 +78,9 @@ struct DetailSources {
   const Mp3Source* mp3 = nullptr;
   const ImageSource* image = nullptr;
   const OfficeSource* office = nullptr;
+  // Asked during a long read: lets the job's events run and tells whether
+  // cancel has been requested. Empty never cancels.
+  std::function<bool()> cancelRequested;
 };
 
 // The real readers of this folder, stateless; they live for the program.

@@ -62,9 +62,10 @@ bool QualifiesForMp3(std::string_view longName) {
   return UpperAscii(NameExtension(longName)) == Mp3Extension;
 }
 
-VersionDetailResult VersionDetail(const std::string& fullPath, const VersionSource& source) {
+VersionDetailResult VersionDetail(const std::string& fullPath, const VersionSource& source,
+                                  const ReadCancel& cancel) {
   VersionDetailResult result;
-  result.strings = source.ReadVersion(fullPath);
+  result.strings = source.ReadVersion(fullPath, cancel);
   result.shown = AboveBlank(result.strings.fileDescription);
   result.text = result.strings.companyName + " - " + result.strings.fileDescription + " - " +
                 result.strings.fileVersion;
@@ -143,8 +144,8 @@ ImageDetailResult ImageDetailFromParams(const ImageParams& params, const Locale&
 }
 
 ImageDetailResult ImageDetail(const std::string& fullPath, const ImageSource& source,
-                              const Locale& locale) {
-  return ImageDetailFromParams(source.ReadImage(fullPath), locale);
+                              const Locale& locale, const ReadCancel& cancel) {
+  return ImageDetailFromParams(source.ReadImage(fullPath, cancel), locale);
 }
 
 OfficeDetailResult OfficeDetailFromTexts(const OfficeTexts& texts) {
@@ -160,37 +161,39 @@ OfficeDetailResult OfficeDetailFromTexts(const OfficeTexts& texts) {
   return result;
 }
 
-OfficeDetailResult OfficeDetail(const std::string& fullPath, const OfficeSource& source) {
-  return OfficeDetailFromTexts(source.ReadOffice(fullPath));
+OfficeDetailResult OfficeDetail(const std::string& fullPath, const OfficeSource& source,
+                                const ReadCancel& cancel) {
+  return OfficeDetailFromTexts(source.ReadOffice(fullPath, cancel));
 }
 
 std::vector<ShownDetail> EntryDetails(std::string_view longName, const std::string& fullPath,
                                       const DetailOptions& options, const DetailSources& sources,
                                       const Locale& locale) {
   std::vector<ShownDetail> details;
+  const ReadCancel cancel(&sources.cancelRequested);
   const std::string_view versionList =
       options.forPrint ? VersionExtensionsPrint : VersionExtensionsExport;
   if (options.chkVersion && sources.version != nullptr &&
       QualifiesForDetail(longName, versionList)) {
-    VersionDetailResult version = VersionDetail(fullPath, *sources.version);
+    VersionDetailResult version = VersionDetail(fullPath, *sources.version, cancel);
     if (version.shown) {
       details.push_back(
           {DetailKind::kVersion, std::move(version.text), CsvVersionFields(version.strings)});
     }
   }
   if (options.chkMP3 && sources.mp3 != nullptr && QualifiesForMp3(longName)) {
-    const Mp3Texts texts = sources.mp3->ReadMp3(fullPath);
+    const Mp3Texts texts = sources.mp3->ReadMp3(fullPath, cancel);
     details.push_back({DetailKind::kMp3, Mp3DetailText(texts), CsvMp3Fields(texts)});
   }
   if (options.chkImage && sources.image != nullptr &&
       QualifiesForDetail(longName, ImageExtensions)) {
-    ImageDetailResult image = ImageDetail(fullPath, *sources.image, locale);
+    ImageDetailResult image = ImageDetail(fullPath, *sources.image, locale, cancel);
     std::string fields = CsvImageFields(image);
     details.push_back({DetailKind::kImage, std::move(image.text), std::move(fields)});
   }
   if (options.chkMSOffice && sources.office != nullptr &&
       QualifiesForDetail(longName, OfficeExtensions)) {
-    OfficeDetailResult office = OfficeDetail(fullPath, *sources.office);
+    OfficeDetailResult office = OfficeDetail(fullPath, *sources.office, cancel);
     if (office.shown) {
       details.push_back(
           {DetailKind::kOffice, std::move(office.text), CsvOfficeFields(office.texts)});

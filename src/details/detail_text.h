@@ -38,7 +38,8 @@ struct VersionDetailResult {
   bool shown = false;  // FileDescription compares greater than " "
   std::string text;    // CompanyName - FileDescription - FileVersion
 };
-VersionDetailResult VersionDetail(const std::string& fullPath, const VersionSource& source);
+VersionDetailResult VersionDetail(const std::string& fullPath, const VersionSource& source,
+                                  const ReadCancel& cancel = {});
 
 // artist + " - " + title + " - " + playing time; shown for every MP3 file.
 std::string Mp3DetailText(const Mp3Texts& texts);
@@ -54,7 +55,7 @@ struct ImageDetailResult {
   std::string exposureField;    // "F" number ["  1/" reciprocal exposure]
 };
 ImageDetailResult ImageDetail(const std::string& fullPath, const ImageSource& source,
-                              const Locale& locale);
+                              const Locale& locale, const ReadCancel& cancel = {});
 // The image texts of parameters already read.
 ImageDetailResult ImageDetailFromParams(const ImageParams& params, const Locale& locale);
 
@@ -72,7 +73,8 @@ struct OfficeDetailResult {
   std::string text;  // the joined text
   bool shown = false;
 };
-OfficeDetailResult OfficeDetail(const std::string& fullPath, const OfficeSource& source);
+OfficeDetailResult OfficeDetail(const std::string& fullPath, const OfficeSource& source,
+                                const ReadCancel& cancel = {});
 OfficeDetailResult OfficeDetailFromTexts(const OfficeTexts& texts);
 
 enum class DetailKind { kVersion, kMp3, kImage, kOffice };
@@ -99,7 +101,9 @@ struct DetailOptions {
 
 // The details of one entry, in the order version, MP3, image, Office, each
 // considered only when its option is checked and the file qualifies. A
-// source that is null gives no detail of its kind.
+// source that is null gives no detail of its kind. The reads stop when the
+// sources' cancelRequested says so, and then give what an unreadable file
+// gives.
 std::vector<ShownDetail> EntryDetails(std::string_view longName, const std::string& fullPath,
                                       const DetailOptions& options, const DetailSources& sources,
                                       const Locale& locale);

@@ -14,6 +14,8 @@ constexpr std::uint32_t kTypeInt32 = 3;
 constexpr std::uint32_t kTypeText = 30;
 constexpr std::uint32_t kTypeFileTime = 64;
 constexpr std::uint64_t kTicksPerMinute = 60ull * 10'000'000ull;
+// The highest property id the summary keeps (the character count).
+constexpr std::uint32_t kLastShownId = 16;
 
 std::string TextOf(const std::string& value) {
   return value.substr(0, value.find('\0'));
@@ -104,34 +106,59 @@ bool ReadSummaryProperties(const ByteSource& stream, const TimeZone* timeZone, T
   std::string index(static_cast<std::size_t>(count * 8), '\0');
   if (!stream.ReadExact(indexOffset, index.data(), index.size())) return false;
 
-  for (std::uint64_t i = 0; i < count; ++i) {
+  // Where the value of each shown property lies: only the last entry of an
+  // id counts, as a later one would replace what an earlier one stored. So
+  // the values are copied once each, after the index, and an index of
+  // millions of entries that all name one long text costs no more than the
+  // text itself.
+  struct Value {
+    bool found = false;
+    std::uint64_t at = 0;
+    std::uint64_t size = 0;
+  };
+  Value last[kLastShownId + 1];
+  bool whole = true;
+  for (std::uint64_t i = 0; i < count && whole; ++i) {
     const auto* entry = reinterpret_cast<const unsigned char*>(index.data()) + 8 * i;
     const std::uint32_t id = Le32(entry);
     std::uint64_t at = sectionOffset + Le32(entry + 4);
     unsigned char word[4];
-    if (!stream.ReadExact(at, word, 4)) return false;
+    if (!stream.ReadExact(at, word, 4)) {
+      whole = false;
+      break;
+    }
     at += 4;
     const std::uint32_t type = Le32(word);
-    std::string value;
+    std::uint64_t size = 0;
     if (type == kTypeInt32) {
-      value.resize(4);
+      size = 4;
     } else if (type == kTypeFileTime) {
-      value.resize(8);
+      size = 8;
     } else if (type == kTypeText) {
-      if (!stream.ReadExact(at, word, 4)) return false;
+      if (!stream.ReadExact(at, word, 4)) {
+        whole = false;
+        break;
+      }
       at += 4;
-      const std::uint32_t length = Le32(word);
-      // ReadExact refuses a length beyond the stream before anything is
-      // allocated for it.
-      if (length > stream.Size() - std::min(at, stream.Size())) return false;
-      value.resize(length);
+      size = Le32(word);
     } else {
       continue;
     }
-    if (!stream.ReadExact(at, value.data(), value.size())) return false;
+    // A value beyond the stream spoils the whole set.
+    if (at > stream.Size() || size > stream.Size() - at) {
+      whole = false;
+      break;
+    }
+    if (id <= kLastShownId) last[id] = Value{true, at, size};
+  }
+  // What came before a spoilt entry is kept, as it was read.
+  for (std::uint32_t id = 0; id <= kLastShownId; ++id) {
+    if (!last[id].found) continue;
+    std::string value(static_cast<std::size_t>(last[id].size), '\0');
+    if (!stream.ReadExact(last[id].at, value.data(), value.size())) return false;
     Store(id, std::move(value), timeZone, info);
   }
-  return true;
+  return whole;
 }
 
 void ReadDocInfoFrom(const ByteSource& source, const TimeZone* timeZone, TDocInfo& info) {
@@ -158,13 +185,22 @@ TDocInfo TFileInfo::ReadDocInfo() {
     docInfo_.Status = 1;
     return docInfo_;
   }
-  ReadDocInfoFrom(FileSource(file), timeZone_, docInfo_);
+  ReadOpenFile(file, cancel_, [&](const ByteSource& source) {
+    ReadDocInfoFrom(source, timeZone_, docInfo_);
+    return 0;
+  });
   return docInfo_;
 }
 
-OfficeTexts OfficeSummary(const std::string& fileName) {
+OfficeTexts OfficeSummary(const std::string& fileName, const ReadCancel& cancel) {
   TFileInfo info(fileName);
+  info.SetCancel(&cancel);
   const TDocInfo doc = info.ReadDocInfo();
+  if (cancel.WasRequested()) return OfficeTexts{};
+  return OfficeTextsOf(doc);
+}
+
+OfficeTexts OfficeTextsOf(const TDocInfo& doc) {
   if (doc.Status != -1) return OfficeTexts{};
   return OfficeTexts{DisplayText(doc.Title), DisplayText(doc.Subject), DisplayText(doc.Author)};
 }

@@ -43,7 +43,10 @@ void ReadDocInfoFrom(const ByteSource& source, const TimeZone* timeZone, TDocInf
 // Parses a summary property set stream; false on a short read.
 bool ReadSummaryProperties(const ByteSource& stream, const TimeZone* timeZone, TDocInfo& info);
 
-// Title, subject and author; all empty unless the summary was read.
-OfficeTexts OfficeSummary(const std::string& fileName);
+// Title, subject and author; all empty unless the summary was read, and when
+// cancel stopped the read.
+OfficeTexts OfficeSummary(const std::string& fileName, const ReadCancel& cancel = {});
+// The same texts of a summary read (all empty unless its status is -1).
+OfficeTexts OfficeTextsOf(const TDocInfo& doc);
 
 }  // namespace tabulon

@@ -426,14 +426,17 @@ ImageParams ReadImageParams(const ByteSource& s, bool maybeTga) {
   return ok ? p : ImageParams{};
 }
 
-ImageParams ReadImageFile(const std::string& fileName) {
+ImageParams ReadImageFile(const std::string& fileName, const ReadCancel& cancel) {
   RegularFile file;
   if (!file.Open(fileName)) return {};
   const std::size_t dot = fileName.rfind('.');
   std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot);
   for (char& c : ext)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return ReadImageParams(FileSource(file), ext == ".TGA");
+  const ImageParams params = ReadOpenFile(file, &cancel, [&](const ByteSource& source) {
+    return ReadImageParams(source, ext == ".TGA");
+  });
+  return cancel.WasRequested() ? ImageParams{} : params;
 }
 
 }  // namespace tabulon

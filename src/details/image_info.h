@@ -13,7 +13,8 @@ namespace tabulon {
 // their content; TGA has no signature, so it is tried only when `maybeTga`
 // (the name ends in .tga). Anything else gives zeros and no EXIF.
 ImageParams ReadImageParams(const ByteSource& source, bool maybeTga);
-ImageParams ReadImageFile(const std::string& fileName);
+// Zeros and no EXIF too when cancel stopped the read.
+ImageParams ReadImageFile(const std::string& fileName, const ReadCancel& cancel = {});
 
 // The EXIF values of a TIFF structure (a TIFF file, or the EXIF block of a
 // JPEG or PNG file). False when it is not one.
@@ -32,7 +33,10 @@ bool ReadTiffValues(const ByteSource& source, TiffValues& out);
 
 class ImageReader : public ImageSource {
  public:
-  ImageParams ReadImage(const std::string& path) const override { return ReadImageFile(path); }
+  using ImageSource::ReadImage;
+  ImageParams ReadImage(const std::string& path, const ReadCancel& cancel) const override {
+    return ReadImageFile(path, cancel);
+  }
 };
 
 }  // namespace tabulon

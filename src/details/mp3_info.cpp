@@ -145,6 +145,39 @@ constexpr std::int32_t kSampleRates[3][3] = {
     {44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
 
 constexpr std::uint32_t kSyncMask = 0xFFE00000u;
+constexpr int kMaxLeadingTags = 8;
+// The most one ID3v2 tag can hold: a header, a 28-bit length, a footer.
+constexpr std::uint64_t kLargestTag = 10 + ((std::uint64_t{1} << 28) - 1) + 10;
+
+// Where the search for the first frame gives up: no header that starts at or
+// after this position is taken. Audio begins after the ID3v2 tags at the
+// start of the file, which cover and album art can make megabytes long, so
+// the stretch is counted from their end; tags that follow one another count
+// as long as all of them stay within what one tag can hold. A frame is a few
+// kilobytes at most, and a file whose first megabyte past its tags holds no
+// frame header is no MP3 stream: without the bound a multi-gigabyte file of
+// anything else, a sparse one of zeros say, would be read to its end.
+std::uint64_t FrameSearchLimit(const ByteSource& source) {
+  const std::uint64_t size = source.Size();
+  std::uint64_t start = 0;
+  for (int tags = 0; tags < kMaxLeadingTags && start < size; ++tags) {
+    unsigned char h[10];
+    if (!source.ReadExact(start, h, sizeof h)) break;
+    // "ID3", a version and a revision that are never 0xFF, flags, and a
+    // length of four 7-bit bytes.
+    if (std::memcmp(h, "ID3", 3) != 0 || h[3] == 0xFF || h[4] == 0xFF ||
+        ((h[6] | h[7] | h[8] | h[9]) & 0x80) != 0) {
+      break;
+    }
+    const std::uint64_t length = (std::uint64_t{h[6]} << 21) | (std::uint64_t{h[7]} << 14) |
+                                 (std::uint64_t{h[8]} << 7) | h[9];
+    const bool footer = (h[5] & 0x10) != 0;
+    const std::uint64_t end = start + 10 + length + (footer ? 10 : 0);
+    if (tags > 0 && end > kLargestTag) break;
+    start = end;
+  }
+  return std::min(size, start + kFrameSearchStretch);
+}
 
 std::uint16_t DurationOf(std::int64_t fileSize, std::int64_t bitRate) {
   if (bitRate <= 0 || fileSize <= 0) return 0;
@@ -231,7 +264,7 @@ TMP3Info TFileInfo::ReadMP3Info() {
     mp3Info_.Status = 5;
     return mp3Info_;
   }
-  return ReadMP3Info(FileSource(file));
+  return ReadOpenFile(file, cancel_, [&](const ByteSource& source) { return ReadMP3Info(source); });
 }
 
 TMP3Info TFileInfo::ReadMP3Info(const ByteSource& source) {
@@ -330,7 +363,8 @@ MP3FrameInfo TFileInfo::ReadFrameInfo() {
     frameInfo_.Status = 1;
     return frameInfo_;
   }
-  return ReadFrameInfo(FileSource(file));
+  return ReadOpenFile(file, cancel_,
+                      [&](const ByteSource& source) { return ReadFrameInfo(source); });
 }
 
 MP3FrameInfo TFileInfo::ReadFrameInfo(const ByteSource& source) {
@@ -345,10 +379,13 @@ MP3FrameInfo TFileInfo::ReadFrameInfo(const ByteSource& source) {
 
 void TFileInfo::ScanFrames(const ByteSource& source) {
   const std::uint64_t size = source.Size();
+  // The scan reads up to the last header it may take, not to the file's end.
+  const std::uint64_t scanEnd = std::min(size, FrameSearchLimit(source) + 3);
   BlockReader reader(source);
   std::uint64_t pos = 0;
   for (;;) {
     // Four fresh bytes start each search.
+    if (pos + 4 > scanEnd) break;
     std::uint32_t value = 0;
     bool complete = true;
     for (int k = 0; k < 4; ++k) {
@@ -363,13 +400,13 @@ void TFileInfo::ScanFrames(const ByteSource& source) {
     if (!complete) break;
 
     bool valid = (value & kSyncMask) == kSyncMask && DecodeFrameHeader(value);
-    while (!valid && pos < size) {
+    while (!valid && pos < scanEnd) {
       // No window that starts before the next 0xFF can hold a sync: jump to it.
       if ((value & 0xFF) != 0xFF && ((value >> 8) & 0xFF) != 0xFF &&
           ((value >> 16) & 0xFF) != 0xFF) {
-        const std::uint64_t next = reader.FindFF(pos, size);
-        if (next >= size) {
-          pos = size;
+        const std::uint64_t next = reader.FindFF(pos, scanEnd);
+        if (next >= scanEnd) {
+          pos = scanEnd;
           break;
         }
         pos = next;
@@ -377,7 +414,7 @@ void TFileInfo::ScanFrames(const ByteSource& source) {
       }
       std::uint8_t b = 0;
       if (!reader.Byte(pos, b)) {
-        pos = size;  // a read error ends the scan like the end of the file
+        pos = scanEnd;  // a read error ends the scan like the end of the file
         break;
       }
       value = (value << 8) | b;
@@ -394,7 +431,7 @@ void TFileInfo::ScanFrames(const ByteSource& source) {
       }
     }
     ClearHeaderFields();
-    if (pos >= size) break;
+    if (pos >= scanEnd) break;
   }
   // No usable frame: no playing time either, whatever an earlier candidate
   // left behind.
@@ -429,10 +466,16 @@ void TFileInfo::ReadXingHeader(const ByteSource& source, std::uint64_t headerPos
   f.Duration = DurationOf(f.FileSize, bitRate);
 }
 
-Mp3Texts Mp3Detail(const std::string& fileName) {
+Mp3Texts Mp3Detail(const std::string& fileName, const ReadCancel& cancel) {
   TFileInfo info(fileName);
+  info.SetCancel(&cancel);
   const TMP3Info tag = info.ReadMP3Info();
   const MP3FrameInfo frame = info.ReadFrameInfo();
+  if (cancel.WasRequested()) return Mp3Texts{"", "", PlayingTimeText(0)};
+  return Mp3TextsOf(tag, frame);
+}
+
+Mp3Texts Mp3TextsOf(const TMP3Info& tag, const MP3FrameInfo& frame) {
   return Mp3Texts{DisplayText(tag.Artist), DisplayText(tag.Title), PlayingTimeText(frame.Duration)};
 }
 

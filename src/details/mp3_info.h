@@ -48,7 +48,8 @@ struct MP3FrameInfo {
   std::uint8_t Padding = 0;
   std::uint16_t FrameLength = 0;
   // -1 frame found (or 5 bytes or less); 0 file does not exist; 1 cannot be
-  // opened; 2 no usable frame header before the end of the file.
+  // opened; 2 no usable frame header before the end of the file, or within
+  // kFrameSearchStretch past the leading ID3v2 tags.
   std::int32_t Status = 0;
 };
 
@@ -59,6 +60,9 @@ class TFileInfo {
   explicit TFileInfo(std::string fileName, const TimeZone* timeZone = nullptr);
 
   const std::string& FileName() const { return fileName_; }
+  // The reads by file name stop when cancel is requested (borrowed; null
+  // never stops them); a stopped read ends as an unreadable file does.
+  void SetCancel(const ReadCancel* cancel) { cancel_ = cancel; }
 
   TMP3Info ReadMP3Info();
   MP3FrameInfo ReadFrameInfo();
@@ -86,6 +90,7 @@ class TFileInfo {
 
   std::string fileName_;
   const TimeZone* timeZone_ = nullptr;
+  const ReadCancel* cancel_ = nullptr;
   TMP3Info mp3Info_;
   MP3FrameInfo frameInfo_;
   TDocInfo docInfo_;
@@ -95,8 +100,13 @@ class TFileInfo {
 std::string TrimTrailingBlanks(std::string text);
 
 // Artist, title and playing time (m:ss) of an MP3 file; empty texts and 0:00
-// for whatever cannot be read.
-Mp3Texts Mp3Detail(const std::string& fileName);
+// for whatever cannot be read, and for a read that cancel stopped.
+Mp3Texts Mp3Detail(const std::string& fileName, const ReadCancel& cancel = {});
+// The same texts of the two reads' results.
+Mp3Texts Mp3TextsOf(const TMP3Info& tag, const MP3FrameInfo& frame);
+
+// How far the search for the first frame looks past the leading ID3v2 tags.
+inline constexpr std::uint64_t kFrameSearchStretch = 1024 * 1024;
 
 // The playing-time text: minutes without leading zeros, two-digit seconds.
 std::string PlayingTimeText(std::uint16_t duration);

@@ -12,12 +12,16 @@ namespace {
 
 class RealMp3Source : public Mp3Source {
  public:
-  Mp3Texts ReadMp3(const std::string& path) const override { return Mp3Detail(path); }
+  Mp3Texts ReadMp3(const std::string& path, const ReadCancel& cancel) const override {
+    return Mp3Detail(path, cancel);
+  }
 };
 
 class RealOfficeSource : public OfficeSource {
  public:
-  OfficeTexts ReadOffice(const std::string& path) const override { return OfficeSummary(path); }
+  OfficeTexts ReadOffice(const std::string& path, const ReadCancel& cancel) const override {
+    return OfficeSummary(path, cancel);
+  }
 };
 
 // The user's language, as the C library's locale variables name it.
@@ -36,7 +40,12 @@ DetailSources RealDetailSources() {
   static const RealMp3Source mp3;
   static const ImageReader image;
   static const RealOfficeSource office;
-  return DetailSources{&version, &mp3, &image, &office};
+  DetailSources sources;
+  sources.version = &version;
+  sources.mp3 = &mp3;
+  sources.image = &image;
+  sources.office = &office;
+  return sources;
 }
 
 }  // namespace tabulon

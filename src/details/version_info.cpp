@@ -255,10 +255,15 @@ VersionStrings ReadVersionInfo(const ByteSource& source, std::uint16_t userLangu
   return StringsOf(data, userLanguage);
 }
 
-VersionStrings ReadVersionInfoFile(const std::string& fileName, std::uint16_t userLanguage) {
+VersionStrings ReadVersionInfoFile(const std::string& fileName, std::uint16_t userLanguage,
+                                   const ReadCancel& cancel) {
   RegularFile file;
   if (!file.Open(fileName)) return {};
-  return ReadVersionInfo(FileSource(file), userLanguage);
+  VersionStrings strings = ReadOpenFile(file, &cancel, [&](const ByteSource& source) {
+    return ReadVersionInfo(source, userLanguage);
+  });
+  if (cancel.WasRequested()) return {};
+  return strings;
 }
 
 std::uint16_t LanguageIdOfLocaleName(std::string_view name) {

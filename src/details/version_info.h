@@ -17,7 +17,9 @@ constexpr std::uint16_t kLanguageUsEnglish = 0x0409;
 // user's language is taken when there is one, else US English, else the
 // first. All empty for a file without a version resource.
 VersionStrings ReadVersionInfo(const ByteSource& source, std::uint16_t userLanguage);
-VersionStrings ReadVersionInfoFile(const std::string& fileName, std::uint16_t userLanguage);
+// All empty too when cancel stopped the read.
+VersionStrings ReadVersionInfoFile(const std::string& fileName, std::uint16_t userLanguage,
+                                   const ReadCancel& cancel = {});
 
 // The Windows language identifier for a POSIX locale name such as
 // "de_DE.UTF-8"; 0 when unknown.
@@ -26,8 +28,9 @@ std::uint16_t LanguageIdOfLocaleName(std::string_view name);
 class PeVersionReader : public VersionSource {
  public:
   explicit PeVersionReader(std::uint16_t userLanguage) : userLanguage_(userLanguage) {}
-  VersionStrings ReadVersion(const std::string& path) const override {
-    return ReadVersionInfoFile(path, userLanguage_);
+  using VersionSource::ReadVersion;
+  VersionStrings ReadVersion(const std::string& path, const ReadCancel& cancel) const override {
+    return ReadVersionInfoFile(path, userLanguage_, cancel);
   }
 
  private:

@@ -14,7 +14,13 @@ constexpr std::size_t kFileBufferSize = 32 * 1024;
 
 ExportJob::ExportJob(ListingSession& session, const Services& services,
                      const DetailSources& details, JobHost& host)
-    : session_(session), services_(services), details_(details), host_(host) {}
+    : session_(session), services_(services), details_(details), host_(host) {
+  // A long read of a file's details stops on cancel too.
+  details_.cancelRequested = [&host] {
+    host.ProcessEvents();
+    return host.CancelRequested();
+  };
+}
 
 ExportResult ExportJob::Run(const ListingOptions& options, const std::string& folder,
                             const std::string& fileName, ExportFormat format) {

@@ -63,7 +63,7 @@ class ExportJob : private ListingSink {
 
   ListingSession& session_;
   Services services_;
-  const DetailSources& details_;
+  DetailSources details_;
   JobHost& host_;
 
   std::unique_ptr<ListingJob> job_;

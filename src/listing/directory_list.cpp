@@ -1,6 +1,7 @@
 #include "listing/directory_list.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "listing/folder_selection.h"
@@ -29,31 +30,52 @@ DirectoryWalk::DirectoryWalk(FileSystem& fileSystem, JobHost& host, DirectoryLis
 
 void DirectoryWalk::Run(const std::string& rootPath) {
   cancelled_ = false;
-  Walk(rootPath, 0);
-}
+  // One level of the walk: a folder, its subdirectories, the next to take.
+  struct Level {
+    std::string path;  // as listed: the root with its "/", others without
+    std::unique_ptr<FolderHandle> folder;
+    std::vector<SubdirectoryEntry> entries;
+    std::size_t next = 0;
+  };
+  std::vector<Level> levels;
+  auto enter = [&](std::string path, std::unique_ptr<FolderHandle> folder) {
+    Level& level = levels.emplace_back();
+    level.path = std::move(path);
+    level.folder = std::move(folder);
+    if (level.folder) level.entries = fileSystem_.SubdirectoriesOf(*level.folder);
+    // Only the nearest folders stay open.
+    if (levels.size() > kOpenFolders) levels[levels.size() - 1 - kOpenFolders].folder.reset();
+  };
+  enter(rootPath, fileSystem_.OpenFolder(FolderArgument(rootPath)));
 
-void DirectoryWalk::Walk(const std::string& folder, int depth) {
-  const std::vector<SubdirectoryEntry> entries =
-      fileSystem_.ListSubdirectories(FolderArgument(folder));
-  const std::string parent = EnsureTrailingBackslash(folder);
-  const int childDepth = depth + 1;
-  for (const SubdirectoryEntry& entry : entries) {
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.entries.size()) {
+      levels.pop_back();
+      continue;
+    }
+    const SubdirectoryEntry& entry = level.entries[level.next++];
     host_.ProcessEvents();
     if (host_.CancelRequested()) {
+      // A cancel ends every level at once, without another entry.
       cancelled_ = true;
       return;
     }
     if ((entry.attributes & kAttrDirectory) == 0) continue;
     if (entry.name.empty() || entry.name.front() == '.') continue;
     if (!includeHidden_ && (entry.attributes & (kAttrHidden | kAttrSystem)) != 0) continue;
+    const int childDepth = static_cast<int>(levels.size());
     if (levelLimit_ > 0 && childDepth > levelLimit_) continue;
-    std::string path = parent + entry.name;
+    std::string path = EnsureTrailingBackslash(level.path) + entry.name;
     list_.push_back(path);
     ++count_;
     host_.SetStatus(0, " Retrieving directory names: " + std::to_string(count_));
-    if (entry.mayHaveSubfolders) Walk(path, childDepth);
-    // A cancel below ends this level too, without another entry.
-    if (cancelled_) return;
+    if (!entry.mayHaveSubfolders) continue;
+    // A folder let go while its subtree was walked is opened again, once.
+    if (!level.folder) level.folder = fileSystem_.OpenFolder(FolderArgument(level.path));
+    std::unique_ptr<FolderHandle> child =
+        level.folder ? fileSystem_.OpenSubfolder(*level.folder, entry.name, path) : nullptr;
+    enter(std::move(path), std::move(child));
   }
 }
 

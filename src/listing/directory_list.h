@@ -20,7 +20,9 @@ using DirectoryList = std::vector<std::string>;
 // hidden and system directories unless hidden files are included; links to
 // directories are never entered. Before each entry it lets queued events run
 // and stops that level when cancel has been requested, so a cancel ends the
-// walk within one entry at every level.
+// walk within one entry at every level. No depth is too deep: the walk keeps
+// its own stack, and each folder is opened relative to its parent, of which
+// only the nearest few stay open.
 class DirectoryWalk {
  public:
   // `levelLimit` 0 means no limit; k keeps k levels below the root.
@@ -34,9 +36,12 @@ class DirectoryWalk {
   int Count() const { return count_; }
   bool Cancelled() const { return cancelled_; }
 
- private:
-  void Walk(const std::string& folder, int depth);
+  // Folders held open at most: enough for the depth of almost every tree,
+  // few enough beside the host's limit on open descriptors. A deeper folder's
+  // parent is opened again by its path when it is needed again.
+  static constexpr std::size_t kOpenFolders = 48;
 
+ private:
   FileSystem& fileSystem_;
   JobHost& host_;
   DirectoryList& list_;

@@ -6,6 +6,7 @@
 #include "listing/listing_job.h"
 #include "platform/folder_path.h"
 #include "platform/locale.h"
+#include "platform/open_path.h"
 #include "platform/shell.h"
 #include "search/string_collection.h"
 
@@ -28,6 +29,9 @@ ListingSession::ListingSession(FileSystem& fileSystem, const TimeZone& timeZone,
   findFiles_.OnFileMatch = [this](TFindFile& sender, const std::string& folder,
                                   const SearchRec& fileInfo) {
     FindFilesFileMatch(sender, folder, fileInfo);
+  };
+  findFiles_.OnFolderError = [this](TFindFile& sender, const std::string& folder, int error) {
+    FindFilesFolderError(sender, folder, error);
   };
   PrepareEntryFormat();
 }
@@ -98,8 +102,16 @@ void ListingSession::CollectDirectory(const std::string& directory) {
   for (FileEntry& entry : lstFiles_) spareEntries_.push_back(std::move(entry));
   lstFiles_.clear();
   firstMatchPending_ = true;
-  findFiles_.Criteria().Files().SetLocation(directory);
+  folderError_ = 0;
+  // The directory as it stands: a name may hold ";" or begin with a blank,
+  // which a Location list would take apart.
+  TFileCriteria& files = findFiles_.Criteria().Files();
+  files.SetLocation("");
+  files.SetFolders({directory});
   findFiles_.Start();
+  if (folderError_ != 0 && job_.host != nullptr && !findFiles_.Cancelled()) {
+    job_.host->UnreadableFolder(FolderDisplayPath(directory), SystemErrorText(folderError_));
+  }
   if (!job_.options.chkDirOnly) {
     SortEntries(lstFiles_, job_.options.grpSortOrder == 1 ? -1 : 1, locale_);
   }
@@ -121,6 +133,11 @@ void ListingSession::FindFilesFileMatch(TFindFile& /*sender*/, const std::string
   FileEntry& entry = NewEntry();
   FillFileEntry(entry, fileInfo, typeName, entryFormat_, timeZone_);
   totals_.AddFile(entry.Size);
+}
+
+void ListingSession::FindFilesFolderError(TFindFile& /*sender*/, const std::string& /*folder*/,
+                                          int error) {
+  if (folderError_ == 0) folderError_ = error;
 }
 
 FileEntry& ListingSession::NewEntry() {

@@ -82,6 +82,9 @@ class ListingSession {
 
   // The OnFileMatch handler of FindFiles; runs once per accepted file.
   void FindFilesFileMatch(TFindFile& sender, const std::string& folder, const SearchRec& fileInfo);
+  // The OnFolderError handler: keeps the first error of the directory, which
+  // is reported to the job's host once, after its search.
+  void FindFilesFolderError(TFindFile& sender, const std::string& folder, int error);
 
   // The shell's type name of a file; empty when it gives none.
   std::string ShellTypeName(const std::string& fullPath) const;
@@ -115,6 +118,7 @@ class ListingSession {
   std::vector<FileEntry> lstFiles_;
   ListingTotals totals_;
   bool firstMatchPending_ = false;
+  int folderError_ = 0;
   // The entries of the previous directory, kept so that the next one reuses
   // their string storage; as many as the largest directory had.
   std::vector<FileEntry> spareEntries_;

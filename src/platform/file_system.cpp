@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/open_path.h"
+
 namespace tabulon {
 namespace {
 
@@ -49,26 +51,26 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-int OpenFolder(const char* path) {
-  int fd = -1;
-  do {
-    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+constexpr int kFolderFlags = O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC;
+
+// A folder by its path, however long.
+int OpenFolderPath(const std::string& path) {
+  return OpenPath(path, kFolderFlags);
 }
 
 // A folder's entries read with getdents64 into a buffer of its own: what a
 // directory stream does, without the stream's extra status call per folder.
 class FolderReader {
  public:
-  explicit FolderReader(int fd) : fd_(fd) {}
-  ~FolderReader() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  // `owned`: the reader closes the descriptor when done.
+  explicit FolderReader(int fd, bool owned = true) : fd_(fd), owned_(owned) {}
+  ~FolderReader() { Close(); }
   FolderReader(const FolderReader&) = delete;
   FolderReader& operator=(const FolderReader&) = delete;
 
   int Fd() const { return fd_; }
+  // The error that ended the reading early; 0 when it reached the end.
+  int Error() const { return error_; }
 
   // The next entry; null at the end or on an error.
   const struct dirent64* Next() {
@@ -80,6 +82,7 @@ class FolderReader {
         got = getdents64(fd_, buffer_.get(), kBufferSize);
       } while (got < 0 && errno == EINTR);
       if (got <= 0) {
+        if (got < 0) error_ = errno;
         ended_ = true;
         return nullptr;
       }
@@ -92,18 +95,27 @@ class FolderReader {
   }
 
   void Close() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (fd_ >= 0 && owned_) ::close(fd_);
+    fd_ = -1;
     ended_ = true;
   }
 
  private:
   static constexpr std::size_t kBufferSize = 32 * 1024;
   int fd_;
+  bool owned_;
+  int error_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
 };
+
+// An entry that vanished between the reading of its folder and the look at
+// it was simply not there; anything else was missed.
+bool IsMissedEntry(int error) {
+  return error != ENOENT && error != ENOTDIR;
+}
 
 // File systems whose folders count a link for every subfolder (the ".." of
 // each), so that a link count of exactly 2 means there is none. Others
@@ -175,9 +187,12 @@ class RealSearch : public DirectorySearch {
       if ((rec.attr & kFilteredBits & ~attrFilter_) != 0) continue;
       return true;
     }
+    if (error_ == 0) error_ = dir_.Error();
     dir_.Close();
     return false;
   }
+
+  int Error() const override { return error_; }
 
  private:
   // One statx per entry; a link costs a second one for what it points to. A
@@ -189,9 +204,12 @@ class RealSearch : public DirectorySearch {
       if (StatAt(fd, name, 0, &st) == 0) {
         return !S_ISDIR(st.stx_mode);
       }
-      return StatAt(fd, name, AT_SYMLINK_NOFOLLOW, &st) == 0;
+      if (StatAt(fd, name, AT_SYMLINK_NOFOLLOW, &st) == 0) return true;
+      if (error_ == 0 && IsMissedEntry(errno)) error_ = errno;
+      return false;
     }
     if (StatAt(fd, name, AT_SYMLINK_NOFOLLOW, &st) != 0) {
+      if (error_ == 0 && IsMissedEntry(errno)) error_ = errno;
       return false;
     }
     if (!S_ISLNK(st.stx_mode)) return true;
@@ -203,6 +221,7 @@ class RealSearch : public DirectorySearch {
   }
 
   FolderReader dir_;
+  int error_ = 0;
   std::string mask_;
   std::uint32_t attrFilter_;
   const TimeZone& timeZone_;
@@ -210,7 +229,26 @@ class RealSearch : public DirectorySearch {
 
 class EmptySearch : public DirectorySearch {
  public:
+  explicit EmptySearch(int error = 0) : error_(error) {}
   bool Next(SearchRec&) override { return false; }
+  int Error() const override { return error_; }
+
+ private:
+  int error_;
+};
+
+// A folder a walk holds open, read and searched through its descriptor.
+class RealFolderHandle : public FolderHandle {
+ public:
+  RealFolderHandle(std::string path, int fd) : FolderHandle(std::move(path)), fd_(fd) {}
+  ~RealFolderHandle() override { ::close(fd_); }
+  int Fd() const { return fd_; }
+  // True the first time: a folder read again starts from its beginning.
+  bool FirstRead() { return !std::exchange(read_, true); }
+
+ private:
+  int fd_;
+  bool read_ = false;
 };
 
 class RealFileSystem : public FileSystem {
@@ -230,16 +268,72 @@ class RealFileSystem : public FileSystem {
       mask = spec.substr(slash + 1);
     }
     if (mask.empty()) return std::make_unique<EmptySearch>();
-    const int dirFd = OpenFolder(folder.c_str());
-    if (dirFd < 0) return std::make_unique<EmptySearch>();
+    const int dirFd = OpenFolderPath(folder);
+    if (dirFd < 0) return std::make_unique<EmptySearch>(errno);
     return std::make_unique<RealSearch>(dirFd, std::move(mask), attrFilter, timeZone_);
   }
 
   std::vector<SubdirectoryEntry> ListSubdirectories(const std::string& folder) override {
-    std::vector<SubdirectoryEntry> result;
-    const int dirFd = OpenFolder(folder.c_str());
-    if (dirFd < 0) return result;
+    const int dirFd = OpenFolderPath(folder);
+    if (dirFd < 0) return {};
     FolderReader dir(dirFd);
+    return Subdirectories(dir);
+  }
+
+  std::unique_ptr<FolderHandle> OpenFolder(const std::string& path) override {
+    const int fd = OpenFolderPath(path);
+    if (fd < 0) return nullptr;
+    return std::make_unique<RealFolderHandle>(path, fd);
+  }
+
+  std::unique_ptr<FolderHandle> OpenSubfolder(FolderHandle& parent, const std::string& name,
+                                              const std::string& path) override {
+    auto* real = dynamic_cast<RealFolderHandle*>(&parent);
+    if (real == nullptr) return FileSystem::OpenSubfolder(parent, name, path);
+    int fd = -1;
+    // A subfolder swapped for a link since its folder was read is not
+    // followed: no walk can loop.
+    do {
+      fd = ::openat(real->Fd(), name.c_str(), kFolderFlags | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    return std::make_unique<RealFolderHandle>(path, fd);
+  }
+
+  std::vector<SubdirectoryEntry> SubdirectoriesOf(FolderHandle& folder) override {
+    auto* real = dynamic_cast<RealFolderHandle*>(&folder);
+    if (real == nullptr) return FileSystem::SubdirectoriesOf(folder);
+    // The handle stays open for its subfolders.
+    if (!real->FirstRead() && ::lseek(real->Fd(), 0, SEEK_SET) != 0) return {};
+    FolderReader dir(real->Fd(), false);
+    return Subdirectories(dir);
+  }
+
+  bool IsDirectory(const std::string& path) override {
+    struct stat st {};
+    if (!IsLongPath(path)) return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const int fd = OpenPath(path, O_PATH | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool directory = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(fd);
+    return directory;
+  }
+
+  bool Exists(const std::string& path) override {
+    struct stat st {};
+    if (!IsLongPath(path)) return lstat(path.c_str(), &st) == 0;
+    std::string name;
+    const int parent = OpenParentOf(path, name);
+    if (parent < 0) return false;
+    const bool exists = fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(parent);
+    return exists;
+  }
+
+ private:
+  std::vector<SubdirectoryEntry> Subdirectories(FolderReader& dir) {
+    std::vector<SubdirectoryEntry> result;
+    const int dirFd = dir.Fd();
     while (const struct dirent64* entry = dir.Next()) {
       const char* name = entry->d_name;
       if (IsDotOrDotDot(name)) continue;
@@ -258,17 +352,6 @@ class RealFileSystem : public FileSystem {
     return result;
   }
 
-  bool IsDirectory(const std::string& path) override {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  }
-
-  bool Exists(const std::string& path) override {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-  }
-
- private:
   // True when a subfolder's own status shows it has no subfolders: a link
   // count of 2 on a file system that counts one for each, and the same file
   // system as its parent (a mount point's count is the mounted root's).
@@ -301,6 +384,20 @@ class RealFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+std::unique_ptr<FolderHandle> FileSystem::OpenFolder(const std::string& path) {
+  return std::make_unique<FolderHandle>(path);
+}
+
+std::unique_ptr<FolderHandle> FileSystem::OpenSubfolder(FolderHandle& /*parent*/,
+                                                        const std::string& /*name*/,
+                                                        const std::string& path) {
+  return OpenFolder(path);
+}
+
+std::vector<SubdirectoryEntry> FileSystem::SubdirectoriesOf(FolderHandle& folder) {
+  return ListSubdirectories(folder.Path());
+}
 
 bool IsRootPath(std::string_view path) {
   return !path.empty() && path.find_first_not_of(kPathDelim) == std::string_view::npos;

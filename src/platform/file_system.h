@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_time.h"
@@ -60,6 +61,10 @@ class DirectorySearch {
   virtual ~DirectorySearch() = default;
   // The next entry, the first one included; false when there are no more.
   virtual bool Next(SearchRec& rec) = 0;
+  // Once Next has returned false: the system's error number when the folder
+  // could not be read, or some of its entries could not be looked at (so
+  // that they are missing); 0 when nothing was missed.
+  virtual int Error() const { return 0; }
 };
 
 // A subdirectory as the directory walk needs it.
@@ -69,6 +74,22 @@ struct SubdirectoryEntry {
   // False only when the file system tells, without reading the folder, that
   // it holds no subdirectory; a walk need not list it then.
   bool mayHaveSubfolders = true;
+};
+
+// A folder held open by a walk. Its subfolders are opened by name relative to
+// it, so that a walk reaches any depth whatever the length of the paths, and
+// never resolves the whole path again for each folder.
+class FolderHandle {
+ public:
+  explicit FolderHandle(std::string path) : path_(std::move(path)) {}
+  virtual ~FolderHandle() = default;
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  // The full path the folder was opened as.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
 };
 
 class FileSystem {
@@ -81,8 +102,9 @@ class FileSystem {
   // "." and ".." are returned as directories when the mask matches them.
   // The mask is matched case-insensitively against the name and the
   // alternate name (MatchFindMask). A folder that cannot be read gives a
-  // search without entries; never null. Entries the filter leaves out by
-  // their name or kind alone cost no read of their data.
+  // search without entries and its Error(); never null. Entries the filter
+  // leaves out by their name or kind alone cost no read of their data. The
+  // folder's path may be of any length.
   virtual std::unique_ptr<DirectorySearch> FindFirst(const std::string& spec,
                                                      std::uint32_t attrFilter) = 0;
 
@@ -95,7 +117,20 @@ class FileSystem {
   // entry's mayHaveSubfolders says whether it has any.
   virtual std::vector<SubdirectoryEntry> ListSubdirectories(const std::string& folder) = 0;
 
+  // Opens a folder for a walk (a path of any length); null when it cannot be
+  // opened. A walk holds only a few folders open at a time: the host limits
+  // the descriptors a program may have. The defaults keep the path alone and
+  // list through ListSubdirectories(path).
+  virtual std::unique_ptr<FolderHandle> OpenFolder(const std::string& path);
+  // Opens the subfolder `name` of an open folder; `path` is its full path.
+  // Null when it cannot be opened, or is no longer a folder.
+  virtual std::unique_ptr<FolderHandle> OpenSubfolder(FolderHandle& parent, const std::string& name,
+                                                      const std::string& path);
+  // The subdirectories of an open folder, as ListSubdirectories gives them.
+  virtual std::vector<SubdirectoryEntry> SubdirectoriesOf(FolderHandle& folder);
+
   // True when the path names an existing directory (a link to one counts).
+  // Paths of any length, here and below.
   virtual bool IsDirectory(const std::string& path) = 0;
   // True when the path names an existing entry of any kind.
   virtual bool Exists(const std::string& path) = 0;

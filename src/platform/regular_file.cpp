@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
+
+#include "platform/open_path.h"
 
 namespace tabulon {
 
@@ -29,9 +32,22 @@ bool RegularFile::Open(const std::string& path) {
   Close();
   // Look before opening, so that a fifo or a device is never opened at all;
   // O_NONBLOCK and the second check cover an entry swapped in between.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int fd = -1;
+  if (!IsLongPath(path)) {
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    fd = open(path.c_str(), kFlags);
+  } else {
+    // Too long to name at once: looked at and opened from its folder.
+    std::string name;
+    const int parent = OpenParentOf(path, name);
+    if (parent < 0) return false;
+    if (fstatat(parent, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) {
+      fd = openat(parent, name.c_str(), kFlags);
+    }
+    close(parent);
+  }
   if (fd < 0) return false;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
@@ -70,7 +86,13 @@ bool RegularFile::ReadExactAt(std::uint64_t offset, void* buffer, std::size_t co
 
 bool PathExists(const std::string& path) {
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
+  if (!IsLongPath(path)) return lstat(path.c_str(), &st) == 0;
+  std::string name;
+  const int parent = OpenParentOf(path, name);
+  if (parent < 0) return false;
+  const bool exists = fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  close(parent);
+  return exists;
 }
 
 }  // namespace tabulon

@@ -18,7 +18,7 @@ class RegularFile {
   RegularFile(RegularFile&& other) noexcept;
   RegularFile& operator=(RegularFile&& other) noexcept;
 
-  // Opens the path for reading. False when it does not exist, cannot be
+  // Opens the path (of any length) for reading. False when it does not exist, cannot be
   // opened, or is not a regular file (after following links); nothing that is
   // not a regular file is ever opened in a way that could block.
   bool Open(const std::string& path);

@@ -188,6 +188,8 @@ void PrintJob::DrawDetails(const std::string& folder, const FileEntry& entry) {
   const std::vector<ShownDetail> details =
       EntryDetails(entry.LongName, EnsureTrailingBackslash(folder) + entry.LongName, detailOptions,
                    details_, *services_.locale);
+  // A cancel during the reads may have ended the preview document.
+  if (host_.CancelRequested()) return;
   for (const ShownDetail& detail : details) {
     state_.CurrentY += metrics_.LineHeight;
     if (state_.CurrentY >= metrics_.BottomLimit) BreakPage();

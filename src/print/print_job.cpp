@@ -32,7 +32,13 @@ PrintJob::PrintJob(const ListingOptions& options, const Services& services, JobH
       printer_(printer),
       details_(details),
       session_(session),
-      listing_(TrimmedOptions(options), services, host) {}
+      listing_(TrimmedOptions(options), services, host) {
+  // A long read of a file's details stops on cancel too.
+  details_.cancelRequested = [&host] {
+    host.ProcessEvents();
+    return host.CancelRequested();
+  };
+}
 
 PrintJob::~PrintJob() = default;
 

@@ -235,6 +235,13 @@ void TFindFile::NotifyFileMatch(const std::string& folder, const SearchRec& file
   OnFileMatch(*this, folder, fileInfo);
 }
 
+void TFindFile::NotifyFolderError(const std::string& folder, int error) {
+  if (cancelled_ || !OnFolderError) return;
+  std::lock_guard<std::recursive_mutex> lock(eventLock_);
+  if (cancelled_) return;
+  OnFolderError(*this, folder, error);
+}
+
 bool TFindFile::AcceptFile(const std::string& folder, const SearchRec& fileInfo) {
   if (cancelled_ || !targetSearch_) return false;
   return targetSearch_->Matches(folder, fileInfo);
@@ -275,10 +282,14 @@ void TFindFile::ScanFolder(const std::string& folder, bool mayHaveSubfolders) {
       if (mask.empty()) continue;  // names no file
       std::unique_ptr<DirectorySearch> search = fileSystem_.FindFirst(folder + mask, filter);
       SearchRec rec;
-      while (!cancelled_ && search && search->Next(rec)) {
-        if (IsDotEntry(rec.name)) continue;
+      bool more = search != nullptr;
+      while (more && !cancelled_) {
+        more = search->Next(rec);
+        if (!more || IsDotEntry(rec.name)) continue;
         if (AcceptFile(folder, rec)) NotifyFileMatch(folder, rec);
       }
+      // Told only of a search that ran to its end.
+      if (search && !more && search->Error() != 0) NotifyFolderError(folder, search->Error());
     }
   }
 

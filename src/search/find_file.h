@@ -38,6 +38,11 @@ using TFileMatchEvent =
 using TFolderChangeEvent =
     std::function<void(TFindFile& sender, const std::string& folder, TFolderIgnore& ignoreFolder)>;
 using TNotifyEvent = std::function<void(TFindFile& sender)>;
+// A folder that could not be read, or not all of its entries (`folder` ends
+// in a separator; `error` is the system's error number). The search goes on:
+// what could not be read yields nothing.
+using TFolderErrorEvent =
+    std::function<void(TFindFile& sender, const std::string& folder, int error)>;
 
 class TFindFile {
  public:
@@ -72,6 +77,7 @@ class TFindFile {
   TNotifyEvent OnSearchBegin;
   TNotifyEvent OnSearchFinish;
   TNotifyEvent OnSearchAbort;
+  TFolderErrorEvent OnFolderError;
 
   // Runs a search with the current Criteria; does nothing while Searching.
   // Without Threaded it returns when the search is over; with Threaded once
@@ -94,6 +100,8 @@ class TFindFile {
   virtual TFolderIgnore NotifyFolderChange(const std::string& folder);
   virtual void NotifyFileMatch(const std::string& folder, const SearchRec& fileInfo);
   virtual bool AcceptFile(const std::string& folder, const SearchRec& fileInfo);
+  // Once for each directory search of a folder that missed entries.
+  virtual void NotifyFolderError(const std::string& folder, int error);
 
  private:
   struct Worker;

@@ -22,6 +22,7 @@ void TFileCriteria::Assign(const TPersistent& source) {
   if (s == this) return;
   fileName_ = s->fileName_;
   location_ = s->location_;
+  folders_ = s->folders_;
   included_ = s->included_;
   excluded_ = s->excluded_;
   subfolders_ = s->subfolders_;

@@ -84,6 +84,11 @@ class TFileCriteria : public TPersistent {
   // Folders separated by ";", each with an optional "<" or ">" prefix.
   const std::string& Location() const { return location_; }
   void SetLocation(std::string value) { location_ = std::move(value); }
+  // Folders taken as they stand, after those of Location: no ";" list, no
+  // prefix, no blanks trimmed, so that any folder name can be given (a
+  // program naming one folder uses this; Location is the user's list).
+  const std::vector<std::string>& Folders() const { return folders_; }
+  void SetFolders(std::vector<std::string> value) { folders_ = std::move(value); }
   // Items of folder path + one file mask, each with an optional prefix.
   const std::vector<std::string>& Included() const { return included_; }
   void SetIncluded(std::vector<std::string> value) { included_ = std::move(value); }
@@ -102,6 +107,7 @@ class TFileCriteria : public TPersistent {
  private:
   std::string fileName_;
   std::string location_;
+  std::vector<std::string> folders_;
   std::vector<std::string> included_;
   std::vector<std::string> excluded_;
   bool subfolders_ = true;

@@ -80,14 +80,18 @@ TTargetSearch::TTargetSearch(const TSearchCriteria& criteria, const Locale& loca
   }
 
   std::vector<std::string> masks = SplitList(files.FileName(), locale);
-  for (std::string piece : SplitList(files.Location(), locale, true)) {
-    bool subfolders = ParseSubfolderPrefix(piece, files.Subfolders());
-    TTargetFolder& folder = Folders.FolderFor(piece);
+  auto addFolder = [&](const std::string& path, bool subfolders) {
+    TTargetFolder& folder = Folders.FolderFor(path);
     folder.Masks.insert(folder.Masks.end(), masks.begin(), masks.end());
     folder.Subfolders = subfolders;
     folder.MinLevel = files.MinLevel();
     folder.MaxLevel = files.MaxLevel();
+  };
+  for (std::string piece : SplitList(files.Location(), locale, true)) {
+    const bool subfolders = ParseSubfolderPrefix(piece, files.Subfolders());
+    addFolder(piece, subfolders);
   }
+  for (const std::string& path : files.Folders()) addFolder(path, files.Subfolders());
 
   // Directories never match a content search.
   if (!Content.Phrase().empty()) {

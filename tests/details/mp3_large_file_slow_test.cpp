@@ -1,5 +1,6 @@
-// A frame scan over the whole of a 4 GiB file (sparse) takes seconds, so it
-// runs in a program of its own (label slow).
+// A 4 GiB file (sparse) without a frame: the search for one gives up after a
+// bounded stretch instead of reading it all. It ran for seconds when it read
+// the whole file, hence its program of its own (label slow).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,7 +13,7 @@
 namespace tabulon {
 namespace {
 
-TEST(Mp3LargeFile, FourGibibytesWithoutAFrameAreScannedToTheEndAndFindNone) {
+TEST(Mp3LargeFile, FourGibibytesWithoutAFrameFindNoneQuickly) {
   testing::TempTree tree;
   const std::string empty = tree.AddFileOfSize("silence.mp3", 4ull << 30);
   const auto start = std::chrono::steady_clock::now();
@@ -22,8 +23,8 @@ TEST(Mp3LargeFile, FourGibibytesWithoutAFrameAreScannedToTheEndAndFindNone) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(f.Status, 2);
   EXPECT_EQ(f.Duration, 0);
-  // How long the scan takes is for the benchmarks to show; here it is only recorded.
   RecordProperty("scan_seconds", std::to_string(seconds));
+  EXPECT_LT(seconds, 2.0);
 }
 
 }  // namespace

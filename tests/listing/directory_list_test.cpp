@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -8,6 +12,8 @@
 #include "listing/directory_list.h"
 #include "listing/listing_options.h"
 #include "platform/file_system.h"
+#include "platform/open_path.h"
+#include "support/deep_tree.h"
 #include "support/fake_file_system.h"
 #include "support/fake_locale.h"
 #include "support/fake_time_zone.h"
@@ -219,6 +225,108 @@ TEST(DirectoryListRealTree, OrderLevelsDotFoldersAndLinks) {
   EXPECT_EQ(list.front(), root);
   EXPECT_TRUE(list.back() == root + "docs" || list.back() == root + "Music") << list.back();
   EXPECT_EQ(cancelling.Texts(0), std::vector<std::string>{" Retrieving directory names: 1"});
+}
+
+// The real file system behind a count of the folders it holds open, and of
+// the folders opened by path rather than by name inside their parent.
+class CountingFileSystem : public FileSystem {
+ public:
+  explicit CountingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  std::unique_ptr<DirectorySearch> FindFirst(const std::string& spec,
+                                             std::uint32_t attrFilter) override {
+    return inner_.FindFirst(spec, attrFilter);
+  }
+  std::vector<SubdirectoryEntry> ListSubdirectories(const std::string& folder) override {
+    return inner_.ListSubdirectories(folder);
+  }
+  bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
+  bool Exists(const std::string& path) override { return inner_.Exists(path); }
+
+  std::unique_ptr<FolderHandle> OpenFolder(const std::string& path) override {
+    ++openedByPath;
+    return Count(inner_.OpenFolder(path));
+  }
+  std::unique_ptr<FolderHandle> OpenSubfolder(FolderHandle& parent, const std::string& name,
+                                              const std::string& path) override {
+    return Count(inner_.OpenSubfolder(*static_cast<Counted&>(parent).inner, name, path));
+  }
+  std::vector<SubdirectoryEntry> SubdirectoriesOf(FolderHandle& folder) override {
+    return inner_.SubdirectoriesOf(*static_cast<Counted&>(folder).inner);
+  }
+
+  int open = 0;
+  int mostOpen = 0;
+  int openedByPath = 0;
+
+ private:
+  struct Counted : FolderHandle {
+    Counted(std::unique_ptr<FolderHandle> handle, int& count)
+        : FolderHandle(handle->Path()), inner(std::move(handle)), open(count) {}
+    ~Counted() override { --open; }
+    std::unique_ptr<FolderHandle> inner;
+    int& open;
+  };
+  std::unique_ptr<FolderHandle> Count(std::unique_ptr<FolderHandle> handle) {
+    if (!handle) return nullptr;
+    mostOpen = std::max(mostOpen, ++open);
+    return std::make_unique<Counted>(std::move(handle), open);
+  }
+  FileSystem& inner_;
+};
+
+// A chain of 3,000 folders goes far past the longest path the system takes
+// in one call: every folder is listed, and the walk holds only a few open.
+// Side folders deep in the chain are reached after the walk has let go of
+// their parents.
+TEST(DirectoryListRealTree, DeeperThanAPathCanNameIsWalkedWhole) {
+  TempTree tree;
+  const std::string deepest = testing::MakeFolderChain(tree.Root(), 3000, "d");
+  ASSERT_GT(deepest.size(), 4096u);
+  std::string branch = tree.Root();
+  std::vector<std::string> sides;
+  for (int level = 1; level <= 2000; ++level) {
+    branch += "/d";
+    if (level % 500 == 0) sides.push_back(branch + "/side");
+  }
+  for (const std::string& side : sides) {
+    // Made from their parents, whose paths are too long for mkdir.
+    const std::string parent = side.substr(0, side.rfind('/'));
+    const int fd = OpenPath(parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(mkdirat(fd, "side", 0755), 0);
+    ASSERT_EQ(mkdirat(fd, "side/inner", 0755), 0);
+    close(fd);
+  }
+  const std::unique_ptr<TimeZone> timeZone = MakeSystemTimeZone();
+  const std::unique_ptr<FileSystem> real = MakeRealFileSystem(*timeZone);
+  CountingFileSystem fs(*real);
+  CollatingLocale locale;
+  RecordingJobHost host;
+  DirectoryList list;
+  const std::string root = tree.Root() + "/";
+  ASSERT_TRUE(BuildDirectoryList(root, WalkOptions(true, 0), fs, locale, host, list));
+
+  EXPECT_EQ(list.size(), 1u + 3000u + 2u * sides.size());
+  EXPECT_EQ(list.front(), root);
+  EXPECT_NE(std::find(list.begin(), list.end(), deepest), list.end());
+  for (const std::string& side : sides) {
+    EXPECT_NE(std::find(list.begin(), list.end(), side + "/inner"), list.end()) << side.size();
+  }
+  EXPECT_EQ(host.Texts(0).back(),
+            " Retrieving directory names: " + std::to_string(list.size() - 1));
+  EXPECT_LE(fs.mostOpen, static_cast<int>(DirectoryWalk::kOpenFolders) + 1);
+  EXPECT_EQ(fs.open, 0);
+  // The root, and each parent of a side folder once more after its subtree.
+  EXPECT_LE(fs.openedByPath, 1 + static_cast<int>(sides.size()) * 2);
+
+  // Every folder can then be searched for its files.
+  auto search = real->FindFirst(deepest + "/*.*", kAttrDirectory);
+  SearchRec rec;
+  int entries = 0;
+  while (search->Next(rec)) ++entries;
+  EXPECT_EQ(entries, 2);  // "." and ".."
+  EXPECT_EQ(search->Error(), 0);
 }
 
 TEST(DirectoryListRealTree, UnreadableFolderIsListedButYieldsNothingBelowIt) {

@@ -377,6 +377,52 @@ TEST(ListDirectory, ResetJobTotalsKeepsNothingOfThePreviousJob) {
   EXPECT_EQ(f.session.Totals().ByteCount, 5u);
 }
 
+// Each folder is listed with its own files whatever its name holds: a ";"
+// or a leading blank would have made the folder a list of others (the root's
+// files, or none at all).
+TEST(ListDirectory, AFolderIsListedAsItsNameStands) {
+  Fixture f;
+  f.fs.AddFile("/top.txt", 1);
+  f.fs.AddFile("/data/a/fragment.txt", 2);
+  const std::vector<std::string> names = {"a;b", "<b>&amp;", ";", "x;", " lead", "tail ;"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    f.fs.AddFile("/data/" + names[i] + "/inside.txt", 100 + i);
+  }
+  ListingOptions options;
+  f.Configure(options);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    f.sink.events.clear();
+    f.session.ListDirectory("/data/" + names[i] + "/");
+    EXPECT_EQ(f.sink.events, (Events{"heading /data/" + names[i] + " immediate @0",
+                                     "entry 0 /data/" + names[i] + "/inside.txt",
+                                     "listed 1 files " + std::to_string(100 + i) +
+                                         " bytes, directories " + std::to_string(i + 1)}));
+  }
+}
+
+// A folder that cannot be read lists as empty and is reported to the host
+// once, however many masks searched it, with the system's reason.
+TEST(ListDirectory, AnUnreadableFolderIsReportedOnce) {
+  for (const char* masks : {"*.*", "*.txt;*.csv;*.doc"}) {
+    SCOPED_TRACE(masks);
+    Fixture f;
+    f.fs.AddFolder("/data/locked").readable = false;
+    f.fs.AddFile("/data/locked/secret.txt", 7);
+    f.fs.AddFile("/data/open/a.txt", 1);
+    ListingOptions options;
+    options.txtFilespec = masks;
+    f.Configure(options);
+    f.session.ListDirectory("/data/locked/");
+    f.session.ListDirectory("/data/open/");
+    f.session.ListDirectory("/data/gone/");
+    EXPECT_EQ(f.host.UnreadableFolders(),
+              (std::vector<std::string>{"/data/locked: Permission denied",
+                                        "/data/gone: No such file or directory"}));
+    EXPECT_EQ(f.session.Totals().FileCount, 1u);
+  }
+}
+
 // The whole job's loop: every folder of the walk in order, each ending in
 // "/", until a cancel; a cancel inside one folder also stops the walk there.
 TEST(ListDirectories, EveryFolderInOrderUntilCancel) {

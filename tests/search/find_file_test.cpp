@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <stdexcept>
@@ -259,6 +260,63 @@ TEST_F(FindFileTest, CancelFromFileMatchStopsAtOnce) {
   EXPECT_FALSE(find.Cancelled());
   find.Cancel();  // idle: nothing fires
   EXPECT_EQ(std::count(rec.lines.begin(), rec.lines.end(), "abort"), 1);
+}
+
+// Folders given as they stand: a ";" or a leading "<" is part of the name,
+// where Location would take the text as a list with prefixes.
+TEST_F(FindFileTest, FoldersAreTakenAsTheyStand) {
+  fs.AddFile("/top.txt");
+  fs.AddFile("/data/a;b/in-ab.txt");
+  fs.AddFile("/data/a/in-a.txt");
+  fs.AddFile("/data/<x/in-x.txt");
+  fs.AddFile("/data/x/in-plain-x.txt");
+  fs.AddFile("/data/ blank /in-blank.txt");
+  find.Criteria().Files().SetFileName("*.txt");
+  find.Criteria().Files().SetSubfolders(false);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/data/a;b/", "/data/a;b/in-ab.txt\n"},
+      {"/data/<x/", "/data/<x/in-x.txt\n"},
+      {"/data/ blank /", "/data/ blank /in-blank.txt\n"},
+  };
+  for (const auto& [folder, expected] : cases) {
+    SCOPED_TRACE(folder);
+    find.Criteria().Files().SetFolders({folder});
+    EXPECT_EQ(Join(Matches()), expected);
+  }
+  // Location keeps its list syntax: the same text names other folders.
+  find.Criteria().Files().SetFolders({});
+  find.Criteria().Files().SetLocation("/data/a;/");
+  EXPECT_EQ(Join(Matches()), "/data/a/in-a.txt\n/top.txt\n");
+}
+
+// A folder that cannot be read yields nothing and is told once per
+// directory search, with the system's error; a readable one is not told.
+TEST_F(FindFileTest, FoldersThatCannotBeReadAreTold) {
+  fs.AddFolder("/data/locked").readable = false;
+  fs.AddFile("/data/locked/hidden-inside.txt");
+  std::vector<std::string> told;
+  find.OnFolderError = [&](TFindFile&, const std::string& folder, int error) {
+    told.push_back(folder + " " + std::to_string(error));
+  };
+  Recorder rec(find);
+  find.Criteria().Files().SetFileName("*.txt;*.doc");
+  find.Criteria().Files().SetFolders({"/data/locked/", "/data/missing/", "/data/sub/"});
+  find.Criteria().Files().SetSubfolders(false);
+  find.Start();
+  EXPECT_EQ(Join(told), "/data/locked/ " + std::to_string(EACCES) + "\n/data/locked/ " +
+                            std::to_string(EACCES) + "\n/data/missing/ " + std::to_string(ENOENT) +
+                            "\n/data/missing/ " + std::to_string(ENOENT) + "\n");
+  EXPECT_EQ(rec.Text(),
+            "begin\n> /data/locked/ 1\n> /data/missing/ 1\n> /data/sub/ 1\n+ "
+            "/data/sub/deep.txt\nfinish\n");
+
+  // A cancelled search tells nothing more.
+  told.clear();
+  find.OnFolderChange = [&](TFindFile& sender, const std::string&, TFolderIgnore&) {
+    sender.Cancel();
+  };
+  find.Start();
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(FindFileTest, StartDuringASearchDoesNothing) {

@@ -32,23 +32,35 @@ class FakeSourceTable {
 class FakeVersionSource : public VersionSource,
                           public FakeSourceTable<VersionSource, VersionStrings> {
  public:
-  VersionStrings ReadVersion(const std::string& path) const override { return Lookup(path); }
+  using VersionSource::ReadVersion;
+  VersionStrings ReadVersion(const std::string& path, const ReadCancel&) const override {
+    return Lookup(path);
+  }
 };
 
 class FakeImageSource : public ImageSource, public FakeSourceTable<ImageSource, ImageParams> {
  public:
-  ImageParams ReadImage(const std::string& path) const override { return Lookup(path); }
+  using ImageSource::ReadImage;
+  ImageParams ReadImage(const std::string& path, const ReadCancel&) const override {
+    return Lookup(path);
+  }
 };
 
 class FakeMp3Source : public Mp3Source, public FakeSourceTable<Mp3Source, Mp3Texts> {
  public:
   // A file without a tag still has its playing time.
-  Mp3Texts ReadMp3(const std::string& path) const override { return Lookup(path); }
+  using Mp3Source::ReadMp3;
+  Mp3Texts ReadMp3(const std::string& path, const ReadCancel&) const override {
+    return Lookup(path);
+  }
 };
 
 class FakeOfficeSource : public OfficeSource, public FakeSourceTable<OfficeSource, OfficeTexts> {
  public:
-  OfficeTexts ReadOffice(const std::string& path) const override { return Lookup(path); }
+  using OfficeSource::ReadOffice;
+  OfficeTexts ReadOffice(const std::string& path, const ReadCancel&) const override {
+    return Lookup(path);
+  }
 };
 
 // All four fakes, and the DetailSources that point at them.
@@ -58,7 +70,14 @@ struct FakeDetailSources {
   FakeImageSource image;
   FakeOfficeSource office;
 
-  DetailSources Sources() const { return DetailSources{&version, &mp3, &image, &office}; }
+  DetailSources Sources() const {
+    DetailSources sources;
+    sources.version = &version;
+    sources.mp3 = &mp3;
+    sources.image = &image;
+    sources.office = &office;
+    return sources;
+  }
 };
 
 }  // namespace tabulon::testing

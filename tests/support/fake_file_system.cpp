@@ -1,5 +1,6 @@
 #include "support/fake_file_system.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace tabulon::testing {
@@ -34,15 +35,18 @@ std::vector<std::string> Components(const std::string& path) {
 
 class FakeSearch : public DirectorySearch {
  public:
-  explicit FakeSearch(std::vector<SearchRec> records) : records_(std::move(records)) {}
+  explicit FakeSearch(std::vector<SearchRec> records, int error = 0)
+      : records_(std::move(records)), error_(error) {}
   bool Next(SearchRec& rec) override {
     if (next_ >= records_.size()) return false;
     rec = records_[next_++];
     return true;
   }
+  int Error() const override { return error_; }
 
  private:
   std::vector<SearchRec> records_;
+  int error_;
   std::size_t next_ = 0;
 };
 
@@ -113,7 +117,9 @@ std::unique_ptr<DirectorySearch> FakeFileSystem::FindFirst(const std::string& sp
   std::vector<SearchRec> records;
   Node* dir = NodeFor(folder, false);
   if (!dir || !dir->entry.isDirectory || !dir->entry.readable) {
-    return std::make_unique<FakeSearch>(std::move(records));
+    // As the system tells why.
+    const int error = !dir ? ENOENT : !dir->entry.isDirectory ? ENOTDIR : EACCES;
+    return std::make_unique<FakeSearch>(std::move(records), error);
   }
 
   const std::uint32_t filtered = kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolumeId;

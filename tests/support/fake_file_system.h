@@ -23,7 +23,7 @@ class FakeFileSystem : public FileSystem {
     FileTime lastWriteTime = 0;    // UTC
     std::uint64_t size = 0;
     std::string alternateName;
-    bool readable = true;  // a folder that cannot be read yields nothing
+    bool readable = true;  // a folder that cannot be read yields nothing, and EACCES
   };
 
   // The time zone turns lastWriteTime into the record's local DOS time.

@@ -30,8 +30,14 @@ class RecordingJobHost : public JobHost {
   bool CancelRequested() const override { return cancelRequested_; }
   void SetCancelRequested(bool value) override { cancelRequested_ = value; }
 
+  void UnreadableFolder(const std::string& path, const std::string& reason) override {
+    unreadable_.push_back(path + ": " + reason);
+  }
+
   // Sets the cancel flag during the Nth ProcessEvents call (1-based); 0 never.
   void CancelAtCall(int n) { cancelAtCall_ = n; }
+  // The folders reported as unreadable, "path: reason" each, in order.
+  const std::vector<std::string>& UnreadableFolders() const { return unreadable_; }
 
   const std::vector<Status>& Statuses() const { return statuses_; }
   // The texts shown in one panel, in order.
@@ -46,6 +52,7 @@ class RecordingJobHost : public JobHost {
 
  private:
   std::vector<Status> statuses_;
+  std::vector<std::string> unreadable_;
   int processEventsCalls_ = 0;
   int cancelAtCall_ = 0;
   bool cancelRequested_ = false;

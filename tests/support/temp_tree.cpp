@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,26 +20,35 @@ namespace {
   throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
 
-// Removes a folder and everything below it. Permissions are given back on
-// the way down so that a mode-000 folder can be listed and emptied.
-void RemoveAll(const std::string& path) {
+// Removes an entry of a folder and everything below it, relative to the
+// folder, so that the depth costs nothing. Permissions are given back on the
+// way down so that a mode-000 folder can be listed and emptied.
+void RemoveAt(int parentFd, const std::string& name) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return;
+  if (fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (!S_ISDIR(st.st_mode)) {
-    unlink(path.c_str());
+    unlinkat(parentFd, name.c_str(), 0);
     return;
   }
-  chmod(path.c_str(), 0700);
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(path.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
+  fchmodat(parentFd, name.c_str(), 0700, 0);
+  const int fd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    std::vector<std::string> names;
+    if (DIR* dir = fdopendir(dup(fd))) {
+      while (dirent* entry = readdir(dir)) {
+        const std::string child = entry->d_name;
+        if (child != "." && child != "..") names.push_back(child);
+      }
+      closedir(dir);
     }
-    closedir(dir);
+    for (const std::string& child : names) RemoveAt(fd, child);
+    close(fd);
   }
-  for (const std::string& name : names) RemoveAll(path + "/" + name);
-  rmdir(path.c_str());
+  unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
+}
+
+void RemoveAll(const std::string& path) {
+  RemoveAt(AT_FDCWD, path);
 }
 
 }  // namespace
@@ -54,6 +65,17 @@ TempTree::TempTree() {
 
 TempTree::~TempTree() {
   RemoveAll(root_);
+  // What a limit on open descriptors left behind (a tree thousands of
+  // folders deep) is left to rm, which walks any depth.
+  struct stat st {};
+  if (lstat(root_.c_str(), &st) == 0) {
+    const char* argv[] = {"rm", "-rf", "--", root_.c_str(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "rm", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+  }
 }
 
 std::string TempTree::Path(std::string_view relative) const {

@@ -19,9 +19,11 @@
 #include "app/window/folder_tree_model.h"
 #include "app/window/radio_group.h"
 #include "app/window/status_panels.h"
+#include "app/window/window_jobs.h"
 #include "platform/settings_store.h"
 #include "preview/page_record.h"
 #include "preview/preview_printer.h"
+#include "support/deep_tree.h"
 #include "window_fixture.h"
 
 namespace tabulon::testing {
@@ -429,6 +431,42 @@ TEST_F(WindowJobsTest, AnExportWriteErrorIsShownAndTheWindowGoesOn) {
   ModalAnswerer answerer(SaveAs(good, 1));
   QTest::mouseClick(w.cmdExport, Qt::LeftButton);
   EXPECT_NE(ReadWholeFile(good).find("Total: 2 directories"), std::string::npos);
+}
+
+// Folders that cannot be read list as empty; the status bar says how many
+// there were once the job is done, and the next job starts the count anew.
+TEST_F(WindowJobsTest, TheStatusBarCountsTheFoldersThatCouldNotBeRead) {
+  MakeData();
+  AddFile("home/Data/Locked/x.txt", 1);
+  AddFile("home/Data/Sealed/y.txt", 1);
+  tree_.SetMode("home/Data/Locked", 0);
+  tree_.SetMode("home/Data/Sealed", 0);
+  // The job runs as a user without root's rights to read anything; the tree
+  // and the folder of the listing let that user in.
+  tree_.SetMode("", 0755);
+  tree_.AddFolder("out");
+  tree_.SetMode("out", 0777);
+  TfrmMain& w = OpenWindow(Data());
+  struct Case {
+    const char* file;
+    bool subfolders;
+    const char* status;
+  };
+  for (const Case& c :
+       {Case{"first.txt", true, " 2 folders could not be read"}, Case{"second.txt", false, ""}}) {
+    SCOPED_TRACE(c.file);
+    w.chkInclSub->setChecked(c.subfolders);
+    UnprivilegedFileAccess nobody;
+    ModalAnswerer answerer(SaveAs(tree_.Path(std::string("out/") + c.file), 1));
+    QTest::mouseClick(w.cmdExport, Qt::LeftButton);
+    EXPECT_TRUE(answerer.Messages().isEmpty()) << answerer.Messages().join("|").toStdString();
+    EXPECT_EQ(w.Status1->PanelText(0), c.status);
+    EXPECT_EQ(w.Status1->PanelText(1), "");
+  }
+  const std::string listing = ReadWholeFile(tree_.Path("out/first.txt"));
+  EXPECT_NE(listing.find(Data() + "/Locked\r\n"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("x.txt"), std::string::npos);
+  EXPECT_EQ(WindowJobHost::UnreadableFoldersNote(1), " 1 folder could not be read");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/code_points.h"
+#include "platform/control_chars.h"
 
 namespace tabulon {
 namespace {
@@ -85,6 +86,14 @@ void CliJobHost::SetStatus(int panel, const std::string& text) {
   std::fputs(line.c_str(), progress_);
   std::fflush(progress_);
   lineOpen_ = !text.empty();
+}
+
+void CliJobHost::UnreadableFolder(const std::string& path, const std::string& reason) {
+  // On a line of its own, below the progress line if one is showing.
+  FinishProgress();
+  const std::string line = "tabulon: cannot read \"" + ShownText(path) + "\": " + reason + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 void CliJobHost::FinishProgress() {

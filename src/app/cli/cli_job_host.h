@@ -24,6 +24,9 @@ class CliJobHost : public JobHost {
   // has arrived; the job's own reset does not undo an interrupt.
   bool CancelRequested() const override;
   void SetCancelRequested(bool value) override { cancelRequested_ = value; }
+  // Names the folder on standard error with the reason, as find does; the
+  // exit status stays 0.
+  void UnreadableFolder(const std::string& path, const std::string& reason) override;
 
   bool Interrupted() const;
   // The exit status of a cancelled job: 128 + the signal that came (130 for

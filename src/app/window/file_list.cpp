@@ -21,7 +21,7 @@ std::vector<std::string> ListFolderFiles(FileSystem& fileSystem, const TimeZone&
   options.chkHidden = masks.chkHidden;
   options.chkDateRange = false;
   ConfigureSearch(options, search.Criteria(), locale);
-  search.Criteria().Files().SetLocation(EnsureTrailingBackslash(folder));
+  search.Criteria().Files().SetFolders({EnsureTrailingBackslash(folder)});
 
   std::vector<std::pair<std::string, std::string>> keyed;
   search.OnFileMatch = [&](TFindFile&, const std::string&, const SearchRec& file) {

@@ -761,6 +761,7 @@ bool TfrmMain::CheckFolderSelection() {
 
 void TfrmMain::BeginJob() {
   jobRunning_ = true;
+  host_->ResetUnreadableFolders();
   // A second job cannot start inside this one; the options stay open.
   for (QPushButton* button : std::initializer_list<QPushButton*>{cmdExport, cmdPreview, cmdPrint}) {
     button->setEnabled(false);
@@ -771,6 +772,14 @@ void TfrmMain::BeginJob() {
 
 void TfrmMain::EndJob() {
   jobRunning_ = false;
+  // Folders that listed as empty because they could not be read are told
+  // after the job's own last word.
+  if (host_->UnreadableFolders() > 0) {
+    const QString done = Status1->PanelText(0);
+    const QString note =
+        FromBytes(WindowJobHost::UnreadableFoldersNote(host_->UnreadableFolders()));
+    Status1->SetPanelText(0, done.isEmpty() ? note : done + QLatin1Char(';') + note);
+  }
   for (QPushButton* button : std::initializer_list<QPushButton*>{cmdExport, cmdPreview, cmdPrint}) {
     button->setEnabled(true);
   }

@@ -56,6 +56,11 @@ void WindowJobHost::SetStatus(int panel, const std::string& text) {
   status_(panel, text, repaintNow);
 }
 
+std::string WindowJobHost::UnreadableFoldersNote(int count) {
+  if (count <= 0) return {};
+  return " " + std::to_string(count) + (count == 1 ? " folder" : " folders") + " could not be read";
+}
+
 void WindowJobHost::ProcessEvents() {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastEvents_ < kEventInterval) return;

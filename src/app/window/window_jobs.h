@@ -40,10 +40,18 @@ class WindowJobHost : public JobHost {
     cancelRequested_ = value;
     if (!value) lastEvents_ = {};
   }
+  // Counted, for the status bar at the end of the job.
+  void UnreadableFolder(const std::string&, const std::string&) override { ++unreadableFolders_; }
+  int UnreadableFolders() const { return unreadableFolders_; }
+  void ResetUnreadableFolders() { unreadableFolders_ = 0; }
+  // The note the status bar shows after a job that could not read them all:
+  // " 3 folders could not be read"; empty for none.
+  static std::string UnreadableFoldersNote(int count);
 
  private:
   StatusSink status_;
   bool cancelRequested_ = false;
+  int unreadableFolders_ = 0;
   std::chrono::steady_clock::time_point lastEvents_{};
   std::chrono::steady_clock::time_point lastRepaint_{};
 };
