@@ -29,9 +29,10 @@ class DelimitedWriter : public ExportWriter {
   }
 
   void Entry(const FileEntry& entry, std::size_t, const std::string& folder) override {
-    const std::vector<ShownDetail> details = Details(entry, folder);
+    const std::optional<std::vector<ShownDetail>> details = Details(entry, folder);
+    if (!details) return;
     row_.clear();
-    AppendCsvEntryRow(row_, ValuesOf(entry), shown_, folder, pathOption_, details);
+    AppendCsvEntryRow(row_, ValuesOf(entry), shown_, folder, pathOption_, *details);
     row_ += "\r\n";
     out_.Write(row_);
   }

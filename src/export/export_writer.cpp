@@ -60,11 +60,14 @@ EntryValues ExportWriter::ValuesOf(const FileEntry& entry) {
   return values;
 }
 
-std::vector<ShownDetail> ExportWriter::Details(const FileEntry& entry,
-                                               const std::string& folder) const {
-  if (!anyDetail_) return {};
-  return EntryDetails(entry.LongName, EnsureTrailingBackslash(folder) + entry.LongName,
-                      detailOptions_, details_, locale_);
+std::optional<std::vector<ShownDetail>> ExportWriter::Details(const FileEntry& entry,
+                                                              const std::string& folder) const {
+  if (!anyDetail_) return std::vector<ShownDetail>{};
+  std::vector<ShownDetail> details =
+      EntryDetails(entry.LongName, EnsureTrailingBackslash(folder) + entry.LongName, detailOptions_,
+                   details_, locale_);
+  if (details_.cancelRequested && details_.cancelRequested()) return std::nullopt;
+  return details;
 }
 
 std::string ExportWriter::FilesAndBytes(const ListingTotals& totals) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,8 +76,10 @@ class ExportWriter {
   // The six value texts of an entry, borrowed from it.
   static EntryValues ValuesOf(const FileEntry& entry);
   // The entry's shown details; none (and no file is read) when no detail
-  // option is checked.
-  std::vector<ShownDetail> Details(const FileEntry& entry, const std::string& folder) const;
+  // option is checked. Nothing when the job was cancelled while the file was
+  // read: its details would be missing, so the entry is not written at all.
+  std::optional<std::vector<ShownDetail>> Details(const FileEntry& entry,
+                                                  const std::string& folder) const;
   // "%.0n files; %.0n bytes" of a directory, the singular for exactly one
   // file.
   std::string FilesAndBytes(const ListingTotals& totals) const;

@@ -68,9 +68,11 @@ class HtmlWriter : public ExportWriter {
   }
 
   void Entry(const FileEntry& entry, std::size_t index, const std::string& folder) override {
+    const std::optional<std::vector<ShownDetail>> details = Details(entry, folder);
+    if (!details) return;
     row_.assign(flags_.HtmlShade && index % 2 == 1 ? kShadedFileRow : "<TR>");
     AppendHtmlColumns(row_, ValuesOf(entry), shown_, folder, locale_);
-    for (const ShownDetail& detail : Details(entry, folder)) row_ += HtmlDetailRow(detail);
+    for (const ShownDetail& detail : *details) row_ += HtmlDetailRow(detail);
     row_ += "</TR>\r\n\r\n";
     out_.Write(row_);
   }

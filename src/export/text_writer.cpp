@@ -37,7 +37,9 @@ class TextWriter : public ExportWriter {
   }
 
   void Entry(const FileEntry& entry, std::size_t, const std::string& folder) override {
-    const std::vector<ShownDetail> details = Details(entry, folder);
+    const std::optional<std::vector<ShownDetail>> shownDetails = Details(entry, folder);
+    if (!shownDetails) return;
+    const std::vector<ShownDetail>& details = *shownDetails;
     // One text buffer for all entries; a plain entry is built in place.
     text_.clear();
     if (details.empty()) {

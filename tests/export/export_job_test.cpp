@@ -524,6 +524,52 @@ TEST_F(ExportJobTest, CancelDuringTheSecondDirectoryKeepsWhatWasWritten) {
   EXPECT_EQ(shell_.OpenedPaths(), (std::vector<std::string>{OutPath(), OutPath()}));
 }
 
+// An MP3 source that requests cancel while it reads one file, as Ctrl+C
+// arriving during a long read does: the reader then gives nothing.
+class CancelDuringReadMp3 : public Mp3Source {
+ public:
+  CancelDuringReadMp3(JobHost& host, std::string path) : host_(host), path_(std::move(path)) {}
+  using Mp3Source::ReadMp3;
+  Mp3Texts ReadMp3(const std::string& path, const ReadCancel&) const override {
+    Mp3Texts texts;
+    if (path == path_) {
+      host_.SetCancelRequested(true);
+      return texts;
+    }
+    texts.artist = "Artist";
+    texts.title = "Title";
+    return texts;
+  }
+
+ private:
+  JobHost& host_;
+  std::string path_;
+};
+
+// The entry whose details were being read when the cancel came is left out
+// in every format, rather than written without its details.
+TEST_F(ExportJobTest, CancelDuringADetailReadLeavesTheEntryOut) {
+  AddFile("data/a.mp3", 10);
+  AddFile("data/b.mp3", 20);
+  AddFile("data/c.mp3", 30);
+  options_.chkMP3 = true;
+  options_.chkInclSub = false;
+  for (ExportFormat format : {ExportFormat::kText, ExportFormat::kDelimited, ExportFormat::kHtml}) {
+    RecordingJobHost host;
+    CancelDuringReadMp3 mp3(host, Data() + "/b.mp3");
+    DetailSources details = details_;
+    details.mp3 = &mp3;
+    ListingSession session(*fileSystem_, timeZone_, locale_, shell_);
+    ExportJob job(session, services_, details, host);
+    const ExportResult result = job.Run(options_, Data(), OutPath(), format);
+    EXPECT_TRUE(result.cancelled);
+    const std::string text = ReadFile(OutPath());
+    EXPECT_NE(text.find("a.mp3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("b.mp3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("c.mp3"), std::string::npos) << text;
+  }
+}
+
 TEST_F(ExportJobTest, FailedWriteNamesTheFileAndTheReason) {
   AddFile("data/a.txt", 1);
   ListingSession session(*fileSystem_, timeZone_, locale_, shell_);

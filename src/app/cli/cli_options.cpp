@@ -277,6 +277,8 @@ export keeps what was written so far and a PDF is not written.
 --print exits the same way: 0 when every copy was sent to the printer; 1 when
 there is no printer to print on or the printer did not take the job; 128 + the
 signal when interrupted: the copy being made is not sent at all.
+A folder that cannot be read lists as empty and is named on standard error
+with the reason; the exit status stays 0.
 
 Environment: progress goes to standard error while it is a terminal.
 SOURCE_DATE_EPOCH (seconds since 1970) fixes the listing's date and time and
