@@ -1,8 +1,11 @@
 #include "platform/file_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace tabulon {
 namespace {
@@ -78,12 +81,66 @@ bool OffsetAt(std::int64_t unixSeconds, std::int64_t& offset) {
   return true;
 }
 
+// The span of seconds over which the C library gives one offset from UTC:
+// the time between two transitions, or as much of it as was looked at.
+struct OffsetPeriod {
+  std::int64_t first = 0;  // Unix seconds, both ends included
+  std::int64_t last = -1;
+  std::int64_t offset = 0;
+
+  bool Holds(std::int64_t seconds) const { return seconds >= first && seconds <= last; }
+};
+
+// Finds the period around an instant by asking the C library a day apart
+// until the offset changes, then to the second in between. A day is well
+// below the shortest time the rules ever keep an offset before going back to
+// the one before it (a week: Brazil in 2000, Gaza's predicted changes), so a
+// change and its return never both fall between two questions. Looks at most
+// kReachDays either way.
+bool FindOffsetPeriod(std::int64_t seconds, OffsetPeriod& period) {
+  constexpr std::int64_t kStep = 86'400;
+  constexpr int kReachDays = 400;
+  std::int64_t offset = 0;
+  if (!OffsetAt(seconds, offset)) return false;
+  // The last second, going `direction` from `seconds`, that still has the offset.
+  const auto edge = [&](std::int64_t direction) {
+    std::int64_t inside = seconds;
+    for (int day = 0; day < kReachDays; ++day) {
+      const std::int64_t probe = inside + direction * kStep;
+      std::int64_t probed = 0;
+      if (OffsetAt(probe, probed) && probed == offset) {
+        inside = probe;
+        continue;
+      }
+      // The change lies between `inside` and `probe`.
+      std::int64_t outside = probe;
+      while ((outside - inside) * direction > 1) {
+        const std::int64_t middle = inside + (outside - inside) / 2;
+        if (OffsetAt(middle, probed) && probed == offset) {
+          inside = middle;
+        } else {
+          outside = middle;
+        }
+      }
+      return inside;
+    }
+    return inside;
+  };
+  period.first = edge(-1);
+  period.last = edge(1);
+  period.offset = offset;
+  return true;
+}
+
 class SystemTimeZone : public TimeZone {
  public:
+  // A listing converts a time stamp for every file; the C library's answer
+  // holds for the whole period between two transitions, so each period is
+  // asked for once.
   bool UtcToLocal(FileTime utc, FileTime& local) const override {
     if (utc > kMaxFileTime) return false;
     std::int64_t offset = 0;
-    if (!OffsetAt(UnixFromFileTime(utc), offset)) return false;
+    if (!CachedOffsetAt(UnixFromFileTime(utc), offset)) return false;
     return Shift(utc, offset, local);
   }
 
@@ -110,6 +167,30 @@ class SystemTimeZone : public TimeZone {
   }
 
  private:
+  static constexpr std::size_t kMaxPeriods = 256;
+
+  bool CachedOffsetAt(std::int64_t seconds, std::int64_t& offset) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (last_ < periods_.size() && periods_[last_].Holds(seconds)) {
+      offset = periods_[last_].offset;
+      return true;
+    }
+    for (std::size_t i = 0; i < periods_.size(); ++i) {
+      if (periods_[i].Holds(seconds)) {
+        last_ = i;
+        offset = periods_[i].offset;
+        return true;
+      }
+    }
+    OffsetPeriod period;
+    if (!FindOffsetPeriod(seconds, period)) return false;
+    if (periods_.size() >= kMaxPeriods) periods_.clear();
+    periods_.push_back(period);
+    last_ = periods_.size() - 1;
+    offset = period.offset;
+    return true;
+  }
+
   static bool Shift(FileTime in, std::int64_t seconds, FileTime& out) {
     const std::int64_t ticks = seconds * kFileTimeTicksPerSecond;
     if (ticks < 0 && in < static_cast<FileTime>(-ticks)) return false;
@@ -118,6 +199,10 @@ class SystemTimeZone : public TimeZone {
     out = shifted;
     return true;
   }
+
+  mutable std::mutex mutex_;
+  mutable std::vector<OffsetPeriod> periods_;
+  mutable std::size_t last_ = 0;
 };
 
 }  // namespace

@@ -2,11 +2,21 @@
 // collation.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace tabulon {
+
+// What a text is made of as far as collating it goes: worked out once for a
+// text that a sort compares many times.
+enum class CollationForm : std::uint8_t {
+  kAscii,  // ASCII only
+  kUtf8,   // well-formed UTF-8 with some non-ASCII character
+  kBytes,  // not well-formed UTF-8
+};
+CollationForm CollationFormOf(std::string_view text);
 
 class Locale {
  public:
@@ -42,6 +52,19 @@ class Locale {
 
   // Locale-aware comparisons: negative, zero or positive.
   virtual int CompareCaseInsensitive(std::string_view a, std::string_view b) const = 0;
+  // CompareCaseInsensitive for texts whose forms the caller knows
+  // (CollationFormOf), so that a sort does not look at them again for every
+  // comparison.
+  virtual int CollateCaseInsensitive(std::string_view a, CollationForm formA, std::string_view b,
+                                     CollationForm formB) const {
+    (void)formA;
+    (void)formB;
+    return CompareCaseInsensitive(a, b);
+  }
+  // True when two ASCII texts are compared case-insensitively by a table of
+  // the collation's own weights, cheaper than comparing their sort keys, so
+  // that a sort needs keys only for the other texts.
+  virtual bool ComparesAsciiByTable() const { return false; }
   virtual int CompareCaseSensitive(std::string_view a, std::string_view b) const = 0;
   // Sort keys: comparing two keys byte by byte (std::string::compare) gives
   // the same order as the comparison above. Build a key once per item.
