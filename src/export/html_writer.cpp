@@ -69,7 +69,7 @@ class HtmlWriter : public ExportWriter {
 
   void Entry(const FileEntry& entry, std::size_t index, const std::string& folder) override {
     row_.assign(flags_.HtmlShade && index % 2 == 1 ? kShadedFileRow : "<TR>");
-    AppendHtmlColumns(row_, ValuesOf(entry), shown_, folder, locale_);
+    AppendHtmlColumns(row_, ValuesOf(entry), shown_, folder, sizeFormat_);
     for (const ShownDetail& detail : Details(entry, folder)) row_ += HtmlDetailRow(detail);
     row_ += "</TR>\r\n\r\n";
     out_.Write(row_);

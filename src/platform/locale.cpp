@@ -147,24 +147,7 @@ class AsciiRanks {
     usable_ = consistent;
   }
 
-  // Both texts ASCII.
-  int Compare(std::string_view a, std::string_view b) const {
-    // Equal bytes have equal ranks: start where the texts first differ.
-    const std::size_t common = std::min(a.size(), b.size());
-    std::size_t start = 0;
-    while (start < common && a[start] == b[start]) ++start;
-    std::size_t i = start, j = start;
-    for (;;) {
-      while (i < a.size() && rank_[static_cast<unsigned char>(a[i])] == 0) ++i;
-      while (j < b.size() && rank_[static_cast<unsigned char>(b[j])] == 0) ++j;
-      if (i == a.size() || j == b.size()) return (i == a.size() ? 0 : 1) - (j == b.size() ? 0 : 1);
-      const int ra = rank_[static_cast<unsigned char>(a[i])];
-      const int rb = rank_[static_cast<unsigned char>(b[j])];
-      if (ra != rb) return ra < rb ? -1 : 1;
-      ++i;
-      ++j;
-    }
-  }
+  const std::uint8_t* Table() const { return usable_ ? rank_.data() : nullptr; }
 
  private:
   // The locale's own rules may join ASCII characters into one element
@@ -242,7 +225,7 @@ class Collator {
   Collator& operator=(const Collator&) = delete;
 
   bool Valid() const { return collator_ != nullptr; }
-  bool HasAsciiRanks() const { return ascii_.Usable(); }
+  const std::uint8_t* AsciiRankTable() const { return ascii_.Table(); }
 
   int Compare(std::string_view a, std::string_view b) const {
     return Compare(a, CollationFormOf(a), b, CollationFormOf(b));
@@ -251,7 +234,7 @@ class Collator {
   int Compare(std::string_view a, CollationForm formA, std::string_view b,
               CollationForm formB) const {
     if (formA == CollationForm::kAscii && formB == CollationForm::kAscii && ascii_.Usable()) {
-      return ascii_.Compare(a, b);
+      return CompareByAsciiRanks(ascii_.Table(), a, b);
     }
     // Well-formed text is collated as it stands, which is what the UTF-16
     // form would give, without converting it.
@@ -384,7 +367,9 @@ class SystemLocale : public Locale {
     if (!insensitive_.Valid()) return Sign(FoldAscii(a, false).compare(FoldAscii(b, false)));
     return insensitive_.Compare(a, formA, b, formB);
   }
-  bool ComparesAsciiByTable() const override { return insensitive_.HasAsciiRanks(); }
+  const std::uint8_t* AsciiCollationRanks() const override {
+    return insensitive_.Valid() ? insensitive_.AsciiRankTable() : nullptr;
+  }
   // Texts the collation holds equal (ill-formed bytes, ignorable characters)
   // are ordered by their bytes, so distinct names never compare equal and a
   // sort by this comparison is the same on every run.

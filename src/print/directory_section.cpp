@@ -185,9 +185,10 @@ void PrintJob::DrawDetails(const std::string& folder, const FileEntry& entry) {
   detailOptions.chkImage = o.chkImage;
   detailOptions.chkMSOffice = o.chkMSOffice;
   detailOptions.forPrint = true;
+  std::string fullPath = EnsureTrailingBackslash(folder);
+  fullPath.append(entry.LongName);
   const std::vector<ShownDetail> details =
-      EntryDetails(entry.LongName, EnsureTrailingBackslash(folder) + entry.LongName, detailOptions,
-                   details_, *services_.locale);
+      EntryDetails(entry.LongName, fullPath, detailOptions, details_, *services_.locale);
   for (const ShownDetail& detail : details) {
     state_.CurrentY += metrics_.LineHeight;
     if (state_.CurrentY >= metrics_.BottomLimit) BreakPage();

@@ -157,7 +157,8 @@ TEST(LocaleTest, AsciiTableOrdersAsTheCollationDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
     const auto locale = MakeLocale(c.locale);
-    EXPECT_EQ(locale->ComparesAsciiByTable(), c.table);
+    const std::uint8_t* ranks = locale->AsciiCollationRanks();
+    EXPECT_EQ(ranks != nullptr, c.table);
     for (int k = 0; k < 20000; ++k) {
       std::string a;
       for (int length = random() % 9; length > 0; --length) a += pick();
@@ -181,6 +182,13 @@ TEST(LocaleTest, AsciiTableOrdersAsTheCollationDoes) {
           byKeys)
           << a << " / " << b;
       ASSERT_EQ(Sign(locale->CompareCaseInsensitive(a, b)), byKeys) << a << " / " << b;
+      if (ranks != nullptr) {
+        ASSERT_EQ(Sign(CompareByAsciiRanks(ranks, a, b)), byKeys) << a << " / " << b;
+        std::string keyA, keyB;
+        AppendAsciiRankKey(ranks, a, keyA);
+        AppendAsciiRankKey(ranks, b, keyB);
+        ASSERT_EQ(Sign(keyA.compare(keyB)), byKeys) << a << " / " << b;
+      }
     }
   }
 }
