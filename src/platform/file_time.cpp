@@ -1,11 +1,12 @@
 #include "platform/file_time.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <limits>
 #include <mutex>
-#include <vector>
 
 namespace tabulon {
 namespace {
@@ -169,24 +170,32 @@ class SystemTimeZone : public TimeZone {
  private:
   static constexpr std::size_t kMaxPeriods = 256;
 
+  // Periods are only ever added, each published whole before the count
+  // that includes it, so a look-up takes no lock; adding one does. When the
+  // table is full, the C library answers the times no period holds.
   bool CachedOffsetAt(std::int64_t seconds, std::int64_t& offset) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (last_ < periods_.size() && periods_[last_].Holds(seconds)) {
-      offset = periods_[last_].offset;
+    const std::size_t count = count_.load(std::memory_order_acquire);
+    const std::size_t last = last_.load(std::memory_order_relaxed);
+    if (last < count && periods_[last].Holds(seconds)) {
+      offset = periods_[last].offset;
       return true;
     }
-    for (std::size_t i = 0; i < periods_.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       if (periods_[i].Holds(seconds)) {
-        last_ = i;
+        last_.store(i, std::memory_order_relaxed);
         offset = periods_[i].offset;
         return true;
       }
     }
+    if (count == kMaxPeriods) return OffsetAt(seconds, offset);
     OffsetPeriod period;
     if (!FindOffsetPeriod(seconds, period)) return false;
-    if (periods_.size() >= kMaxPeriods) periods_.clear();
-    periods_.push_back(period);
-    last_ = periods_.size() - 1;
+    std::lock_guard<std::mutex> lock(addLock_);
+    const std::size_t index = count_.load(std::memory_order_relaxed);
+    if (index < kMaxPeriods) {
+      periods_[index] = period;
+      count_.store(index + 1, std::memory_order_release);
+    }
     offset = period.offset;
     return true;
   }
@@ -200,9 +209,10 @@ class SystemTimeZone : public TimeZone {
     return true;
   }
 
-  mutable std::mutex mutex_;
-  mutable std::vector<OffsetPeriod> periods_;
-  mutable std::size_t last_ = 0;
+  mutable std::mutex addLock_;
+  mutable std::array<OffsetPeriod, kMaxPeriods> periods_;
+  mutable std::atomic<std::size_t> count_{0};
+  mutable std::atomic<std::size_t> last_{0};
 };
 
 }  // namespace
@@ -258,14 +268,19 @@ bool CalendarToFileTime(const CalendarTime& in, FileTime& out) {
 }
 
 bool FileTimeToDosDateTime(FileTime local, DosDateTime& out) {
-  CalendarTime t;
-  if (!FileTimeToCalendar(local, t)) return false;
-  if (t.year < 1980 || t.year > 2107) return false;
-  const unsigned date = (static_cast<unsigned>(t.year - 1980) << 9) |
-                        (static_cast<unsigned>(t.month) << 5) | static_cast<unsigned>(t.day);
-  const unsigned time = (static_cast<unsigned>(t.hour) << 11) |
-                        (static_cast<unsigned>(t.minute) << 5) |
-                        static_cast<unsigned>(t.second / 2);
+  // Every file's time stamp comes this way: whole seconds first, and no
+  // field the DOS form does not keep.
+  if (local > kMaxFileTime) return false;
+  const std::int64_t seconds = static_cast<std::int64_t>(local / kFileTimeTicksPerSecond);
+  const std::int64_t days = seconds / 86'400;
+  const auto secondOfDay = static_cast<unsigned>(seconds % 86'400);
+  int year = 0, month = 0, day = 0;
+  CivilFromDays(days - kDays1601To1970, year, month, day);
+  if (year < 1980 || year > 2107) return false;
+  const unsigned date = (static_cast<unsigned>(year - 1980) << 9) |
+                        (static_cast<unsigned>(month) << 5) | static_cast<unsigned>(day);
+  const unsigned time =
+      (secondOfDay / 3600 << 11) | (secondOfDay / 60 % 60 << 5) | (secondOfDay % 60 / 2);
   out = (date << 16) | time;
   return true;
 }
