@@ -240,6 +240,14 @@ void FolderEntries::Add(const SearchRec& fileInfo, std::string_view typeName,
 }
 
 void FolderEntries::Read(std::size_t index, FileEntry& entry) const {
+  // Entries are read in listing order, which after a sort is no order in
+  // memory: ask for the record a few entries ahead, and for the name of one
+  // whose record has arrived by now.
+  if (!order_.empty()) {
+    if (index + 16 < order_.size()) __builtin_prefetch(&records_[order_[index + 16]]);
+    if (index + 8 < order_.size())
+      __builtin_prefetch(texts_.data() + records_[order_[index + 8]].name);
+  }
   const Record& record = records_[RecordAt(index)];
   entry.SortKey = KeyOf(record);
   entry.ShortName = Text(record.shortName, record.shortLength);
@@ -312,22 +320,69 @@ void FolderEntries::Sort(int direction, const Locale& locale, std::size_t keyedF
     }
   }
   sortKeyAt_[count] = static_cast<std::uint32_t>(sortKeys_.size());
+
+  // What decides most comparisons is kept with each entry's place: the eight
+  // key bytes after the start all keys of its kind share (as a number, so
+  // that comparing numbers is comparing bytes; a key that ends sooner has
+  // zeros there, which no key byte is), so that a comparison seldom reads
+  // the keys themselves, scattered over the folder's memory.
   const char* keys = sortKeys_.data();
-  std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const bool asciiA = ranks != nullptr && records_[a].keyForm == CollationForm::kAscii;
-    const bool asciiB = ranks != nullptr && records_[b].keyForm == CollationForm::kAscii;
+  const auto keyAt = [&](std::size_t i) {
+    return std::string_view(keys + sortKeyAt_[i], sortKeyAt_[i + 1] - sortKeyAt_[i]);
+  };
+  const auto isAscii = [&](std::size_t i) {
+    return ranks != nullptr && records_[i].keyForm == CollationForm::kAscii;
+  };
+  std::size_t shared[2] = {SIZE_MAX, SIZE_MAX};
+  std::string_view first[2];
+  for (std::size_t i = 0; i < count; ++i) {
+    const int kind = isAscii(i) ? 1 : 0;
+    const std::string_view key = keyAt(i);
+    if (shared[kind] == SIZE_MAX) {
+      first[kind] = key;
+      shared[kind] = key.size();
+      continue;
+    }
+    std::size_t n = 0;
+    const std::size_t most = std::min(shared[kind], key.size());
+    while (n < most && key[n] == first[kind][n]) ++n;
+    shared[kind] = n;
+  }
+  struct Place {
+    std::uint64_t next;  // the eight bytes after the shared start
+    std::uint32_t index;
+    bool ascii;
+  };
+  std::vector<Place> places(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool ascii = isAscii(i);
+    const std::string_view key = keyAt(i);
+    const std::size_t from = shared[ascii ? 1 : 0];
+    std::uint64_t next = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+      next <<= 8;
+      if (from + k < key.size()) next |= static_cast<unsigned char>(key[from + k]);
+    }
+    places[i] = Place{next, static_cast<std::uint32_t>(i), ascii};
+  }
+  std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
     int compared = 0;
-    if (asciiA == asciiB) {
-      compared =
-          std::string_view(keys + sortKeyAt_[a], sortKeyAt_[a + 1] - sortKeyAt_[a])
-              .compare(std::string_view(keys + sortKeyAt_[b], sortKeyAt_[b + 1] - sortKeyAt_[b]));
+    if (a.ascii != b.ascii) {
+      compared = collate(a.index, b.index);
+    } else if (a.next != b.next) {
+      compared = a.next < b.next ? -1 : 1;
     } else {
-      compared = collate(a, b);
+      const std::size_t from = shared[a.ascii ? 1 : 0] + 8;
+      const std::string_view keyA = keyAt(a.index);
+      const std::string_view keyB = keyAt(b.index);
+      compared = keyA.substr(std::min(from, keyA.size()))
+                     .compare(keyB.substr(std::min(from, keyB.size())));
     }
     // Ties go by position either way, so equal keys keep their order.
-    if (compared == 0) return a < b;
+    if (compared == 0) return a.index < b.index;
     return (compared < 0) == (direction > 0);
   });
+  for (std::size_t i = 0; i < count; ++i) order_[i] = places[i].index;
 }
 
 std::size_t FolderEntries::ByteSize() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,41 @@ TEST(SortEntries, ComparisonsAndKeysGiveTheSameOrder) {
                       std::stoul(std::string(after.ShortName)));
           }
         }
+      }
+    }
+  }
+}
+
+// A large folder compares, for most pairs, only the eight key bytes after the
+// start all its keys share. Names sharing long starts, ending inside those
+// eight bytes or just after, equal ones, names with accents or bytes that
+// are not UTF-8 among them: the order must be that of comparing the names.
+TEST(SortEntries, LargeFolderWithSharedStartsSortsAsComparisonsDo) {
+  std::mt19937 random(5);
+  std::vector<SearchRec> recs;
+  const std::string starts[] = {"Quarterly report 2003 - draft ", "quarterly REPORT 2003 - Draft ",
+                                "Quarterly report 2003 - \xc3\xa9"
+                                "dition "};
+  for (int i = 0; i < 1500; ++i) {
+    std::string name = starts[random() % 3];
+    if (i % 50 == 7) name = name.substr(0, 10 + random() % 20);  // ends early
+    for (int n = int(random() % 12); n > 0; --n) name += char('0' + random() % 75);
+    if (i % 97 == 3) name += "\xff";
+    recs.push_back(Rec(name, 0, kAttrArchive, Dos(2003, 12, 31, 15, 5, 0), std::to_string(i)));
+    if (i % 13 == 0) recs.push_back(Rec(name, 0, kAttrArchive, 1, std::to_string(i) + "b"));
+  }
+  for (const char* localeName : {"en_US", "cs_CZ"}) {
+    const std::unique_ptr<Locale> locale = MakeLocale(localeName);
+    for (int direction : {1, -1}) {
+      SCOPED_TRACE(std::string(localeName) + " " + std::to_string(direction));
+      Fixture f;
+      FolderEntries& keyed = f.Folder(recs);
+      FolderEntries& compared = f.Folder(recs);
+      keyed.Sort(direction, *locale);
+      compared.Sort(direction, *locale, SIZE_MAX);
+      ASSERT_EQ(keyed.size(), recs.size());
+      for (std::size_t i = 0; i < keyed.size(); ++i) {
+        ASSERT_EQ(keyed[i].ShortName, compared[i].ShortName) << i << ": " << keyed[i].LongName;
       }
     }
   }
