@@ -10,7 +10,10 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QUrl>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/locale.h"
 
@@ -58,13 +61,13 @@ class DesktopShell : public Shell {
         QMimeDatabase::MatchExtension);
     // The default type (application/octet-stream) means the name told nothing.
     if (!type.isValid() || type.isDefault()) return {};
-    QString comment = type.comment();
-    if (comment.size() > kMaxTypeNameCharacters) {
-      qsizetype cut = kMaxTypeNameCharacters;
-      if (comment[cut - 1].isHighSurrogate()) --cut;  // never half a character
-      comment.truncate(cut);
-    }
-    return comment.toUtf8().toStdString();
+    // The database reads a type's description from its files at every
+    // asking; a listing asks for thousands of files of a few types.
+    const QString name = type.name();
+    std::lock_guard<std::mutex> lock(commentsLock_);
+    auto found = comments_.find(name);
+    if (found == comments_.end()) found = comments_.emplace(name, Comment(type)).first;
+    return found->second;
   }
 
   bool Open(const std::string& pathOrUrl) override {
@@ -79,7 +82,19 @@ class DesktopShell : public Shell {
   }
 
  private:
+  static std::string Comment(const QMimeType& type) {
+    QString comment = type.comment();
+    if (comment.size() > kMaxTypeNameCharacters) {
+      qsizetype cut = kMaxTypeNameCharacters;
+      if (comment[cut - 1].isHighSurrogate()) --cut;  // never half a character
+      comment.truncate(cut);
+    }
+    return comment.toUtf8().toStdString();
+  }
+
   QMimeDatabase database_;
+  mutable std::mutex commentsLock_;
+  mutable std::unordered_map<QString, std::string> comments_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The clock, regular files, the shell and volumes.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <thread>
 
 #include <chrono>
 #include <cstdlib>
@@ -90,6 +92,25 @@ TEST(DesktopShellTest, TypeNamesByExtension) {
   EXPECT_EQ(shell->TypeName("/nowhere/noextension"), "");
   EXPECT_LE(shell->TypeName("/nowhere/a.docx").size(), 80u * 4);
   EXPECT_FALSE(shell->Open(""));
+}
+
+// Type names are kept per type once asked for: asked again, in any order
+// and from two threads at once, each file still gets its own type's name.
+TEST(DesktopShellTest, TypeNamesAskedAgainStayTheirTypes) {
+  const auto shell = MakeDesktopShell();
+  const std::pair<const char*, const char*> files[] = {
+      {"/a/readme.txt", "plain text document"},  {"/a/PHOTO.JPG", "JPEG image"},
+      {"/a/b/notes.TXT", "plain text document"}, {"/a/data.qqqzzz", ""},
+      {"/a/c/picture.jpeg", "JPEG image"},
+  };
+  const auto askAll = [&] {
+    for (int round = 0; round < 50; ++round) {
+      for (const auto& [path, name] : files) EXPECT_EQ(shell->TypeName(path), name) << path;
+    }
+  };
+  std::thread other(askAll);
+  askAll();
+  other.join();
 }
 
 TEST(FakeShellTest, NamesTypesAndRecordsOpens) {
