@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "preview/pdf_compression.h"
 #include "preview/preview_printer.h"
 #include "preview/reference_device.h"
 
@@ -32,6 +33,7 @@ void WritePdf(TPreviewPrinter& printer, const std::string& fileName) {
     ~TrimAtEnd() { malloc_trim(0); }
   } trimAtEnd;
 #endif
+  const PdfPageCompression faster;
   printer.PrintPagesOn(device, 0, printer.PageCount() - 1);
 }
 
