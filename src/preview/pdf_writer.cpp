@@ -6,7 +6,6 @@
 
 #include <stdexcept>
 
-#include "preview/pdf_compression.h"
 #include "preview/preview_printer.h"
 #include "preview/reference_device.h"
 
@@ -33,7 +32,6 @@ void WritePdf(TPreviewPrinter& printer, const std::string& fileName) {
     ~TrimAtEnd() { malloc_trim(0); }
   } trimAtEnd;
 #endif
-  const PdfPageCompression faster;
   printer.PrintPagesOn(device, 0, printer.PageCount() - 1);
 }
 
