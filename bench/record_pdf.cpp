@@ -110,7 +110,7 @@ class NoVolumes : public Volumes {
   VolumeInfo Query(const std::string&) const override { return {}; }
 };
 
-// Forwards to the real measurer and counts the widths asked for.
+// Forwards to the real measurer and counts the widths and cuts asked for.
 class CountingMeasurer : public TextMeasurer {
  public:
   explicit CountingMeasurer(const TextMeasurer& inner) : inner_(inner) {}
@@ -121,7 +121,15 @@ class CountingMeasurer : public TextMeasurer {
   int TextHeight(const MeasureFont& font, std::string_view text) const override {
     return inner_.TextHeight(font, text);
   }
+  std::size_t FitLength(const MeasureFont& font, std::string_view text, int width) const override {
+    ++fits;
+    return inner_.FitLength(font, text, width);
+  }
+  std::shared_ptr<const PlainGlyphs> GlyphTable(const MeasureFont& font) const override {
+    return inner_.GlyphTable(font);
+  }
   mutable std::uint64_t widths = 0;
+  mutable std::uint64_t fits = 0;
 
  private:
   const TextMeasurer& inner_;
@@ -187,10 +195,11 @@ int RunOnce(char* programName) {
   job.Run(kRoot, PrintButton::kPrint, output);
   std::size_t recordBytes = 0;
   for (int i = 0; i < printer.PageCount(); ++i) recordBytes += printer.Pages(i).ByteSize();
-  std::printf("%f %f %d %zu %llu %llu\n", Seconds(output.recorded - start),
+  std::printf("%f %f %d %zu %llu %llu %llu\n", Seconds(output.recorded - start),
               Seconds(output.written - output.recorded), printer.PageCount(), recordBytes,
               static_cast<unsigned long long>(job.Totals().FileCount),
-              static_cast<unsigned long long>(measurer.widths));
+              static_cast<unsigned long long>(measurer.widths),
+              static_cast<unsigned long long>(measurer.fits));
   unlink(file.c_str());
   return 0;
 }
@@ -211,6 +220,7 @@ int main(int argc, char** argv) {
   std::size_t recordBytes = 0;
   unsigned long long files = 0;
   unsigned long long widths = 0;
+  unsigned long long fits = 0;
   for (int r = 0; r < runs; ++r) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return 1;
@@ -229,8 +239,8 @@ int main(int argc, char** argv) {
     rusage usage{};
     wait4(child, &status, 0, &usage);
     double record = 0, pdf = 0;
-    if (n <= 0 || std::sscanf(buffer, "%lf %lf %d %zu %llu %llu", &record, &pdf, &pages,
-                              &recordBytes, &files, &widths) != 6) {
+    if (n <= 0 || std::sscanf(buffer, "%lf %lf %d %zu %llu %llu %llu", &record, &pdf, &pages,
+                              &recordBytes, &files, &widths, &fits) != 7) {
       std::fprintf(stderr, "run %d failed\n", r + 1);
       return 1;
     }
@@ -247,5 +257,7 @@ int main(int argc, char** argv) {
   std::printf("page record per page  %zu bytes\n", pages > 0 ? recordBytes / pages : 0);
   std::printf("text widths measured  %llu (%.1f per file)\n", widths,
               files > 0 ? double(widths) / double(files) : 0.0);
+  std::printf("texts fitted          %llu (%.1f per file)\n", fits,
+              files > 0 ? double(fits) / double(files) : 0.0);
   return 0;
 }

@@ -1,7 +1,7 @@
-// Sorting the entries of one folder of 100,000 files: Tabulon's way (one
-// collation key per entry, byte-wise comparisons) against a sort that
-// collates per comparison, and against `sort -f` on the same names; then
-// both ways of sorting on many small folders.
+// Sorting the entries of one folder of 100,000 files: Tabulon's way (one key
+// per entry, byte-wise comparisons) against a sort that collates per
+// comparison, and against `sort -f` on the same names; then both ways of
+// sorting on many small folders.
 //
 //   bench_sort_entries [count]
 
@@ -64,30 +64,35 @@ std::vector<SearchRec> MakeRecords(std::size_t count) {
   return records;
 }
 
+void Fill(FolderEntries& folder, const EntryFormat& format, const std::vector<SearchRec>& records,
+          std::size_t first, std::size_t last) {
+  UtcZone zone;
+  folder.Clear(format);
+  for (std::size_t i = first; i < last; ++i) folder.Add(records[i], "", zone);
+}
+
 void Run(const char* caption, int sortField, const std::vector<SearchRec>& records,
          const Locale& locale) {
-  UtcZone zone;
   EntryFormat format;
   format.grpSortField = sortField;
 
   // Tabulon: the entries are built as they are collected, then sorted; a
-  // folder this large takes the keyed sort (one collation key per entry).
+  // folder this large takes the keyed sort.
   auto start = Clock::now();
-  std::vector<FileEntry> entries;
-  entries.reserve(records.size());
-  for (const SearchRec& rec : records) entries.push_back(MakeFileEntry(rec, "", format, zone));
+  FolderEntries entries;
+  Fill(entries, format, records, 0, records.size());
   const double build = Seconds(start);
   start = Clock::now();
-  SortEntries(entries, 1, locale);
+  entries.Sort(1, locale);
   const double sort = Seconds(start);
 
-  // The naive peer: the same entries, collated at every comparison.
-  std::vector<FileEntry> naive;
+  // The naive peer: the same keys, collated at every comparison.
+  std::vector<std::string> naive;
   naive.reserve(records.size());
-  for (const SearchRec& rec : records) naive.push_back(MakeFileEntry(rec, "", format, zone));
+  for (const FileEntry& entry : entries) naive.emplace_back(entry.SortKey);
   start = Clock::now();
-  std::sort(naive.begin(), naive.end(), [&locale](const FileEntry& a, const FileEntry& b) {
-    return locale.CompareCaseInsensitive(a.SortKey, b.SortKey) < 0;
+  std::sort(naive.begin(), naive.end(), [&locale](const std::string& a, const std::string& b) {
+    return locale.CompareCaseInsensitive(a, b) < 0;
   });
   const double naiveSort = Seconds(start);
 
@@ -97,28 +102,24 @@ void Run(const char* caption, int sortField, const std::vector<SearchRec>& recor
   }
   std::printf(
       "%-10s entries %.3f s | keyed sort %.3f s | per-comparison collation %.3f s "
-      "| pairs out of order: %zu\n",
-      caption, build, sort, naiveSort, disorder);
+      "| pairs out of order: %zu | %.0f bytes per entry\n",
+      caption, build, sort, naiveSort, disorder,
+      double(entries.ByteSize()) / double(entries.size()));
 }
 
 // Many small folders, the usual tree: each way of sorting on folders of
 // `size` entries, to place the point where keys start to pay.
 void RunSmallFolders(std::size_t size, const std::vector<SearchRec>& records,
                      const Locale& locale) {
-  UtcZone zone;
   EntryFormat format;
-  std::vector<std::vector<FileEntry>> folders;
+  std::vector<FolderEntries> folders;
   for (std::size_t first = 0; first + size <= records.size(); first += size) {
-    std::vector<FileEntry>& folder = folders.emplace_back();
-    for (std::size_t i = first; i < first + size; ++i)
-      folder.push_back(MakeFileEntry(records[i], "", format, zone));
+    Fill(folders.emplace_back(), format, records, first, first + size);
   }
   double seconds[2] = {0, 0};
   for (int keyed = 0; keyed < 2; ++keyed) {
-    std::vector<std::vector<FileEntry>> copy = folders;
     const auto start = Clock::now();
-    for (std::vector<FileEntry>& folder : copy)
-      SortEntries(folder, 1, locale, keyed ? 0 : SIZE_MAX);
+    for (FolderEntries& folder : folders) folder.Sort(1, locale, keyed ? 0 : SIZE_MAX);
     seconds[keyed] = Seconds(start);
   }
   std::printf("%zu folders of %4zu: by comparisons %.3f s | by keys %.3f s\n", folders.size(), size,

@@ -1,5 +1,8 @@
 #include "details/column_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "details/size_text.h"
 #include "platform/control_chars.h"
 #include "platform/file_system.h"
@@ -15,6 +18,44 @@ std::string_view Trim(std::string_view text) {
   while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
   return text.substr(b, e - b);
+}
+
+// True when every byte is a printable ASCII character (blank to "~"): the
+// text is shown as it is and each byte is one character, the usual name.
+bool IsPlainAscii(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    // A byte with its high bit set, one below the blank, or DEL.
+    const std::uint64_t del = word ^ (kOnes * 0x7F);
+    if ((word | ((word - kOnes * 0x20) & ~word) | ((del - kOnes) & ~del)) & kHigh) return false;
+  }
+  for (; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b >= 0x7F) return false;
+  }
+  return true;
+}
+
+// AppendPadRight / AppendFit of a text as shown ("?" for each control
+// character), without counting characters when each byte is one.
+void AppendShownPadded(std::string& out, std::string_view text, std::size_t width, bool cut) {
+  if (IsPlainAscii(text)) {
+    if (cut && text.size() > width) text = text.substr(0, width);
+    out.append(text);
+    if (text.size() < width) out.append(width - text.size(), ' ');
+    return;
+  }
+  std::string scratch;
+  const std::string_view shown = ShownTextView(text, scratch);
+  if (cut) {
+    utf8::AppendFit(out, shown, width);
+  } else {
+    utf8::AppendPadRight(out, shown, width);
+  }
 }
 
 std::string BlanksToNbsp(std::string_view text) {
@@ -83,19 +124,79 @@ std::string PlainTextColumns(const EntryValues& values, const ShownColumns& show
 
 void AppendPlainTextColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
                             const Locale& locale) {
+  AppendPlainTextColumns(out, values, shown, SizeFormat(locale));
+}
+
+namespace {
+
+// The usual line, plain ASCII texts of ordinary length, written into one
+// buffer on the stack and added to `out` at once; false (nothing added) for
+// any other.
+bool AppendPlainAsciiColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
+                             const SizeFormat& sizeFormat) {
+  constexpr std::size_t kLine = 512;
+  const int longWidth = LongNameWidth(shown);
+  const std::size_t longNameWidth = longWidth > 0 ? static_cast<std::size_t>(longWidth) : 0;
+  std::size_t most = 2 * 2 + 15 + kMostSizeTextBytes;
+  if (shown.shortName) most += std::max<std::size_t>(values.shortName.size(), 15);
+  if (shown.longName) most += longNameWidth;
+  if (shown.fileType) most += 25;
+  if (shown.fileDate) most += std::max<std::size_t>(values.dateText.size(), 19);
+  if (shown.fileAttr) most += values.attrText.size();
+  if (most > kLine || sizeFormat.separator.size() > kLongestWrittenSeparator) return false;
+  if ((shown.shortName && !IsPlainAscii(values.shortName)) ||
+      (shown.longName && !IsPlainAscii(values.longName)) ||
+      (shown.fileType && !IsPlainAscii(values.typeName)) ||
+      (shown.fileDate && !IsPlainAscii(values.dateText))) {
+    return false;
+  }
+  char line[kLine];
+  char* p = line;
+  const auto put = [&p](std::string_view text, std::size_t width, bool cut) {
+    const std::size_t length = cut && text.size() > width ? width : text.size();
+    std::memcpy(p, text.data(), length);
+    p += length;
+    for (std::size_t i = length; i < width; ++i) *p++ = ' ';
+  };
+  if (shown.shortName) put(values.shortName, 15, false);
+  if (shown.longName) put(values.longName, longNameWidth, true);
+  if (shown.fileType) put(values.typeName, 25, true);
+  if (shown.fileSize) p = WriteSizeTextRight(p, values.size, 15, sizeFormat);
+  if (shown.fileDate) {
+    *p++ = ' ';
+    *p++ = ' ';
+    put(values.dateText, 19, false);
+  }
+  if (shown.fileAttr) {
+    *p++ = ' ';
+    *p++ = ' ';
+    put(values.attrText, 0, false);
+  }
+  out.append(line, static_cast<std::size_t>(p - line));
+  return true;
+}
+
+}  // namespace
+
+void AppendPlainTextColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
+                            const SizeFormat& sizeFormat) {
+  if (AppendPlainAsciiColumns(out, values, shown, sizeFormat)) return;
   // Padded and cut as shown: one "?" for each control character.
-  std::string scratch;
-  if (shown.shortName) utf8::AppendPadRight(out, ShownTextView(values.shortName, scratch), 15);
+  if (shown.shortName) AppendShownPadded(out, values.shortName, 15, false);
   if (shown.longName) {
     const int width = LongNameWidth(shown);
-    utf8::AppendFit(out, ShownTextView(values.longName, scratch),
-                    width > 0 ? static_cast<std::size_t>(width) : 0);
+    AppendShownPadded(out, values.longName, width > 0 ? static_cast<std::size_t>(width) : 0, true);
   }
-  if (shown.fileType) utf8::AppendFit(out, ShownTextView(values.typeName, scratch), 25);
-  if (shown.fileSize) AppendSizeTextRight(out, values.size, 15, locale);
+  if (shown.fileType) AppendShownPadded(out, values.typeName, 25, true);
+  if (shown.fileSize) AppendSizeTextRight(out, values.size, 15, sizeFormat);
   if (shown.fileDate) {
     out += "  ";
-    utf8::AppendPadRight(out, values.dateText, 19);
+    if (IsPlainAscii(values.dateText)) {
+      out.append(values.dateText);
+      if (values.dateText.size() < 19) out.append(19 - values.dateText.size(), ' ');
+    } else {
+      utf8::AppendPadRight(out, values.dateText, 19);
+    }
   }
   if (shown.fileAttr) {
     out += "  ";
@@ -213,7 +314,16 @@ void AppendCsvColumns(std::string& out, const EntryValues& values, const ShownCo
     out += ',';
   }
   if (shown.fileSize) {
-    AppendCsvBare(out, Trim(values.sizeField));
+    // The bare digits: the size field without its blanks.
+    char digits[20];
+    char* end = digits + sizeof digits;
+    char* begin = end;
+    std::uint64_t size = values.size;
+    do {
+      *--begin = static_cast<char>('0' + size % 10);
+      size /= 10;
+    } while (size != 0);
+    out.append(begin, static_cast<std::size_t>(end - begin));
     out += ',';
   }
   if (shown.fileDate) {
@@ -358,6 +468,11 @@ std::string HtmlColumns(const EntryValues& values, const ShownColumns& shown,
 
 void AppendHtmlColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
                        std::string_view folder, const Locale& locale) {
+  AppendHtmlColumns(out, values, shown, folder, SizeFormat(locale));
+}
+
+void AppendHtmlColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
+                       std::string_view folder, const SizeFormat& sizeFormat) {
   if (shown.shortName) {
     // Padded as plain text first; the blanks need no escaping.
     out += "<TD>";
@@ -384,7 +499,7 @@ void AppendHtmlColumns(std::string& out, const EntryValues& values, const ShownC
   }
   if (shown.fileSize) {
     out += "<TD ALIGN=RIGHT WIDTH=\"8%\">";
-    AppendSizeTextRight(out, values.size, 15, locale);
+    AppendSizeTextRight(out, values.size, 15, sizeFormat);
     out += "</TD>";
   }
   if (shown.fileDate) {

@@ -24,14 +24,14 @@
 namespace tabulon {
 
 class Locale;
+struct SizeFormat;
 
-// The six value texts of an entry and its size (the listing's FileEntry
-// hands these over). The texts are borrowed from whoever holds the entry.
+// The value texts of an entry and its size (the listing's FileEntry hands
+// these over). The texts are borrowed from whoever holds the entry.
 struct EntryValues {
   std::string_view shortName;
   std::string_view longName;
   std::string_view typeName;
-  std::string_view sizeField;  // decimal digits, padded on the left to 10
   std::string_view dateText;
   std::string_view attrText;  // "RHSA" letters, padded to 4
   std::uint64_t size = 0;
@@ -69,6 +69,8 @@ std::string PlainTextColumns(const EntryValues& values, const ShownColumns& show
 // The same, added to the end of `out`.
 void AppendPlainTextColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
                             const Locale& locale);
+void AppendPlainTextColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
+                            const SizeFormat& sizeFormat);
 // Adds one detail to the lines of an entry, whose last line is the one still
 // open: version, MP3 and Office start a new line of two blanks and the text;
 // an image puts its text on a line of its own and leaves an empty line open.
@@ -129,6 +131,8 @@ std::string HtmlColumns(const EntryValues& values, const ShownColumns& shown,
                         std::string_view folder, const Locale& locale);
 void AppendHtmlColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
                        std::string_view folder, const Locale& locale);
+void AppendHtmlColumns(std::string& out, const EntryValues& values, const ShownColumns& shown,
+                       std::string_view folder, const SizeFormat& sizeFormat);
 // "<TR><TD COLSPAN=6>&nbsp;&nbsp;&nbsp;&nbsp;" + text + "</TD></TR>".
 std::string HtmlDetailRow(const ShownDetail& detail);
 

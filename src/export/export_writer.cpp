@@ -44,6 +44,7 @@ ExportWriter::ExportWriter(LineWriter& out, const ListingJob& job, const ExportF
       details_(details),
       shadeCounter_(shadeCounter),
       shown_(ShownOf(options_)),
+      sizeFormat_(locale_),
       detailOptions_(DetailOptionsOf(options_)),
       anyDetail_(options_.chkVersion || options_.chkMP3 || options_.chkImage ||
                  options_.chkMSOffice) {}
@@ -53,7 +54,6 @@ EntryValues ExportWriter::ValuesOf(const FileEntry& entry) {
   values.shortName = entry.ShortName;
   values.longName = entry.LongName;
   values.typeName = entry.TypeName;
-  values.sizeField = entry.SizeField;
   values.dateText = entry.DateText;
   values.attrText = entry.AttrText;
   values.size = entry.Size;
@@ -63,9 +63,10 @@ EntryValues ExportWriter::ValuesOf(const FileEntry& entry) {
 std::optional<std::vector<ShownDetail>> ExportWriter::Details(const FileEntry& entry,
                                                               const std::string& folder) const {
   if (!anyDetail_) return std::vector<ShownDetail>{};
+  std::string fullPath = EnsureTrailingBackslash(folder);
+  fullPath.append(entry.LongName);
   std::vector<ShownDetail> details =
-      EntryDetails(entry.LongName, EnsureTrailingBackslash(folder) + entry.LongName, detailOptions_,
-                   details_, locale_);
+      EntryDetails(entry.LongName, fullPath, detailOptions_, details_, locale_);
   if (details_.cancelRequested && details_.cancelRequested()) return std::nullopt;
   return details;
 }

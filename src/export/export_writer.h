@@ -13,6 +13,7 @@
 #include "details/column_text.h"
 #include "details/detail_sources.h"
 #include "details/detail_text.h"
+#include "details/size_text.h"
 #include "export/export_format.h"
 #include "listing/file_entry.h"
 #include "listing/line_writer.h"
@@ -98,6 +99,7 @@ class ExportWriter {
   const DetailSources& details_;
   int& shadeCounter_;
   const ShownColumns shown_;
+  const SizeFormat sizeFormat_;  // the thousands separator, read once
 
  private:
   const DetailOptions detailOptions_;

@@ -71,7 +71,7 @@ class HtmlWriter : public ExportWriter {
     const std::optional<std::vector<ShownDetail>> details = Details(entry, folder);
     if (!details) return;
     row_.assign(flags_.HtmlShade && index % 2 == 1 ? kShadedFileRow : "<TR>");
-    AppendHtmlColumns(row_, ValuesOf(entry), shown_, folder, locale_);
+    AppendHtmlColumns(row_, ValuesOf(entry), shown_, folder, sizeFormat_);
     for (const ShownDetail& detail : *details) row_ += HtmlDetailRow(detail);
     row_ += "</TR>\r\n\r\n";
     out_.Write(row_);

@@ -43,7 +43,7 @@ class TextWriter : public ExportWriter {
     // One text buffer for all entries; a plain entry is built in place.
     text_.clear();
     if (details.empty()) {
-      AppendPlainTextColumns(text_, ValuesOf(entry), shown_, locale_);
+      AppendPlainTextColumns(text_, ValuesOf(entry), shown_, sizeFormat_);
       text_ += "\r\n";
     } else {
       for (const std::string& line :

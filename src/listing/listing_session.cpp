@@ -46,7 +46,7 @@ TrimmedMasks ListingSession::ConfigureSearch(CollectorJob job) {
 }
 
 void ListingSession::PrepareEntryFormat() {
-  compiledDateTimeFormat_ = CompiledDateFormat(job_.dateTimeFormat);
+  compiledDateTimeFormat_ = CompiledDateFormat(job_.dateTimeFormat, job_.separators);
   entryFormat_ = EntryFormat{};
   entryFormat_.grpDate = job_.options.grpDate;
   entryFormat_.grpSortField = job_.options.grpSortField;
@@ -84,7 +84,10 @@ void ListingSession::ListDirectory(const std::string& directory) {
     const std::size_t count = std::min<std::uint64_t>(totals_.DirFileCount, lstFiles_.size());
     for (std::size_t i = 0; i < count; ++i) {
       if (CancelPoint()) return;
-      if (sink != nullptr) sink->Entry(lstFiles_[i], i, directory);
+      if (sink != nullptr) {
+        lstFiles_.Read(i, shown_);
+        sink->Entry(shown_, i, directory);
+      }
     }
   }
   if (CancelPoint()) return;
@@ -99,8 +102,7 @@ void ListingSession::CollectDirectory(const std::string& directory) {
   if (HeadingIsImmediate(job_.options) && job_.sink != nullptr) {
     job_.sink->DirectoryHeading(FolderDisplayPath(directory), false);
   }
-  for (FileEntry& entry : lstFiles_) spareEntries_.push_back(std::move(entry));
-  lstFiles_.clear();
+  lstFiles_.Clear(entryFormat_);
   firstMatchPending_ = true;
   folderError_ = 0;
   // The directory as it stands: a name may hold ";" or begin with a blank,
@@ -113,7 +115,7 @@ void ListingSession::CollectDirectory(const std::string& directory) {
     job_.host->UnreadableFolder(FolderDisplayPath(directory), SystemErrorText(folderError_));
   }
   if (!job_.options.chkDirOnly) {
-    SortEntries(lstFiles_, job_.options.grpSortOrder == 1 ? -1 : 1, locale_);
+    lstFiles_.Sort(job_.options.grpSortOrder == 1 ? -1 : 1, locale_);
   }
 }
 
@@ -127,24 +129,18 @@ void ListingSession::FindFilesFileMatch(TFindFile& /*sender*/, const std::string
 
   std::string typeName;
   if (options.chkFileType || options.grpSortField == kSortFileType) {
-    typeName = ShellTypeName(folder + fileInfo.name);
+    typePath_.assign(folder);
+    typePath_.append(fileInfo.name);
+    typeName = ShellTypeName(typePath_);
     if (job_.fitTypeName) typeName = job_.fitTypeName(typeName);
   }
-  FileEntry& entry = NewEntry();
-  FillFileEntry(entry, fileInfo, typeName, entryFormat_, timeZone_);
-  totals_.AddFile(entry.Size);
+  lstFiles_.Add(fileInfo, typeName, timeZone_);
+  totals_.AddFile(fileInfo.Size64());
 }
 
 void ListingSession::FindFilesFolderError(TFindFile& /*sender*/, const std::string& /*folder*/,
                                           int error) {
   if (folderError_ == 0) folderError_ = error;
-}
-
-FileEntry& ListingSession::NewEntry() {
-  if (spareEntries_.empty()) return lstFiles_.emplace_back();
-  lstFiles_.push_back(std::move(spareEntries_.back()));
-  spareEntries_.pop_back();
-  return lstFiles_.back();
 }
 
 std::string ListingSession::ShellTypeName(const std::string& fullPath) const {

@@ -93,7 +93,7 @@ class ListingSession {
   const CollectorJob& Job() const { return job_; }
   // The current directory's entries (the window's lstFiles); the last
   // directory's stay after a job.
-  const std::vector<FileEntry>& Entries() const { return lstFiles_; }
+  const FolderEntries& Entries() const { return lstFiles_; }
   const ListingTotals& Totals() const { return totals_; }
   // Set before each directory's search, cleared when the first accepted file
   // has written a deferred heading.
@@ -107,7 +107,6 @@ class ListingSession {
   // no counts and is not counted in DirectoryCount.
   bool DirectoryIsListed() const;
   void PrepareEntryFormat();
-  FileEntry& NewEntry();
 
   const TimeZone& timeZone_;
   const Locale& locale_;
@@ -115,13 +114,14 @@ class ListingSession {
   TFindFile findFiles_;
   CollectorJob job_;
 
-  std::vector<FileEntry> lstFiles_;
+  FolderEntries lstFiles_;
   ListingTotals totals_;
   bool firstMatchPending_ = false;
   int folderError_ = 0;
-  // The entries of the previous directory, kept so that the next one reuses
-  // their string storage; as many as the largest directory had.
-  std::vector<FileEntry> spareEntries_;
+  // The entry handed to the sink, read out again for each one.
+  FileEntry shown_;
+  // The full path of a file whose type name is asked for.
+  std::string typePath_;
 
   // Built from the job once, not for every match.
   CompiledDateFormat compiledDateTimeFormat_;

@@ -1,6 +1,8 @@
 #include "platform/date_format.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace tabulon {
 namespace {
@@ -31,23 +33,6 @@ bool HasAmPm(std::string_view pattern) {
     }
   }
   return false;
-}
-
-void AppendNumber(std::string& out, int value, int digits) {
-  if (value < 0) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%0*d", digits, value);
-    out += buffer;
-    return;
-  }
-  char buffer[16];
-  int length = 0;
-  do {
-    buffer[length++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (int pad = length; pad < digits; ++pad) out += '0';
-  while (length > 0) out += buffer[--length];
 }
 
 }  // namespace
@@ -154,51 +139,209 @@ CompiledDateFormat::CompiledDateFormat(std::string_view pattern) : twelveHour_(H
   }
 }
 
-void CompiledDateFormat::AppendTo(std::string& out, const CalendarTime& t,
-                                  const DateTimeSeparators& separators) const {
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline char* PutPair(char* p, int value) {
+  p[0] = kDigitPairs[2 * value];
+  p[1] = kDigitPairs[2 * value + 1];
+  return p + 2;
+}
+
+// Writes a number of at least `digits` digits at `p`; returns the end. At
+// most 12 bytes.
+inline char* PutNumber(char* p, int value, int digits) {
+  if (value >= 0 && value < 100 && digits <= 2) {
+    if (value >= 10 || digits == 2) return PutPair(p, value);
+    *p = static_cast<char>('0' + value);
+    return p + 1;
+  }
+  if (value >= 1000 && value < 10000 && digits <= 4)
+    return PutPair(PutPair(p, value / 100), value % 100);
+  char buffer[16];
+  int length = 0;
+  if (value < 0) {
+    length = std::snprintf(buffer, sizeof buffer, "%0*d", digits, value);
+    for (int i = 0; i < length; ++i) *p++ = buffer[i];
+    return p;
+  }
+  do {
+    buffer[length++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int pad = length; pad < digits; ++pad) *p++ = '0';
+  while (length > 0) *p++ = buffer[--length];
+  return p;
+}
+
+}  // namespace
+
+CompiledDateFormat::CompiledDateFormat(std::string_view pattern,
+                                       const DateTimeSeparators& separators)
+    : CompiledDateFormat(pattern) {
+  std::vector<Piece> pieces;
+  for (Piece& piece : pieces_) {
+    if (piece.field == Field::kDateSeparator || piece.field == Field::kTimeSeparator) {
+      piece = Piece{Field::kText,
+                    0,
+                    piece.field == Field::kDateSeparator ? separators.date : separators.time,
+                    {}};
+    }
+    if (piece.field == Field::kText && !pieces.empty() && pieces.back().field == Field::kText) {
+      pieces.back().text += piece.text;
+    } else {
+      pieces.push_back(std::move(piece));
+    }
+  }
+  pieces_ = std::move(pieces);
+  MakeShortPieces();
+}
+
+void CompiledDateFormat::MakeShortPieces() {
+  shortPieces_.clear();
   for (const Piece& piece : pieces_) {
+    if (piece.field == Field::kDateSeparator || piece.field == Field::kTimeSeparator ||
+        piece.text.size() > kShortText || piece.pm.size() > kShortText || piece.width > 255) {
+      shortPieces_.clear();
+      return;
+    }
+    ShortPiece& shortPiece = shortPieces_.emplace_back();
+    shortPiece.field = piece.field;
+    shortPiece.width = static_cast<std::uint8_t>(piece.width);
+    shortPiece.length = static_cast<std::uint8_t>(piece.text.size());
+    shortPiece.pmLength = static_cast<std::uint8_t>(piece.pm.size());
+    piece.text.copy(shortPiece.text, kShortText);
+    piece.pm.copy(shortPiece.pm, kShortText);
+  }
+  // The buffer of AppendTo holds 16 bytes for each.
+  if (shortPieces_.size() > 16) shortPieces_.clear();
+}
+
+void CompiledDateFormat::AppendTo(std::string& out, const CalendarTime& t) const {
+  if (shortPieces_.empty()) {
+    static const DateTimeSeparators kNone{};
+    AppendTo(out, t, kNone);
+    return;
+  }
+  // Every piece writes at most 12 bytes (a number) or kShortText (a text).
+  char buffer[16 * 16];
+  char* p = buffer;
+  for (const ShortPiece& piece : shortPieces_) {
     switch (piece.field) {
       case Field::kText:
-        out += piece.text;
+        std::memcpy(p, piece.text, kShortText);
+        p += piece.length;
+        break;
+      case Field::kAmPm:
+        if (t.hour < 12) {
+          std::memcpy(p, piece.text, kShortText);
+          p += piece.length;
+        } else {
+          std::memcpy(p, piece.pm, kShortText);
+          p += piece.pmLength;
+        }
         break;
       case Field::kYear2:
-        AppendNumber(out, t.year % 100, 2);
+        p = PutNumber(p, t.year % 100, 2);
         break;
       case Field::kYear4:
-        AppendNumber(out, t.year, 4);
+        p = PutNumber(p, t.year, 4);
         break;
       case Field::kDay:
-        AppendNumber(out, t.day, piece.width);
+        p = PutNumber(p, t.day, piece.width);
         break;
       case Field::kMonth:
-        AppendNumber(out, t.month, piece.width);
+        p = PutNumber(p, t.month, piece.width);
+        break;
+      case Field::kHour:
+        p = PutNumber(p, twelveHour_ ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour, piece.width);
+        break;
+      case Field::kMinute:
+        p = PutNumber(p, t.minute, piece.width);
+        break;
+      case Field::kSecond:
+        p = PutNumber(p, t.second, piece.width);
+        break;
+      case Field::kMilli:
+        p = PutNumber(p, t.millisecond, piece.width);
+        break;
+      case Field::kDateSeparator:
+      case Field::kTimeSeparator:
+        break;  // put in when the format was made
+    }
+  }
+  out.append(buffer, static_cast<std::size_t>(p - buffer));
+}
+
+void CompiledDateFormat::AppendTo(std::string& out, const CalendarTime& t,
+                                  const DateTimeSeparators& separators) const {
+  // The numbers go into a buffer and reach `out` in one piece; texts go
+  // straight to `out`, after what the buffer holds.
+  char buffer[64];
+  char* p = buffer;
+  const auto flush = [&] {
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
+    p = buffer;
+  };
+  const auto text = [&](const std::string& piece) {
+    if (piece.size() <= static_cast<std::size_t>(buffer + sizeof buffer - 16 - p)) {
+      // Mostly a blank or a separator: too short for a call to copy them.
+      for (char c : piece) *p++ = c;
+    } else {
+      flush();
+      out += piece;
+    }
+  };
+  for (const Piece& piece : pieces_) {
+    // Room for any one number.
+    if (buffer + sizeof buffer - p < 16) flush();
+    switch (piece.field) {
+      case Field::kText:
+        text(piece.text);
+        break;
+      case Field::kYear2:
+        p = PutNumber(p, t.year % 100, 2);
+        break;
+      case Field::kYear4:
+        p = PutNumber(p, t.year, 4);
+        break;
+      case Field::kDay:
+        p = PutNumber(p, t.day, piece.width);
+        break;
+      case Field::kMonth:
+        p = PutNumber(p, t.month, piece.width);
         break;
       case Field::kHour: {
         int hour = t.hour;
         if (twelveHour_) hour = hour % 12 == 0 ? 12 : hour % 12;
-        AppendNumber(out, hour, piece.width);
+        p = PutNumber(p, hour, piece.width);
         break;
       }
       case Field::kMinute:
-        AppendNumber(out, t.minute, piece.width);
+        p = PutNumber(p, t.minute, piece.width);
         break;
       case Field::kSecond:
-        AppendNumber(out, t.second, piece.width);
+        p = PutNumber(p, t.second, piece.width);
         break;
       case Field::kMilli:
-        AppendNumber(out, t.millisecond, piece.width);
+        p = PutNumber(p, t.millisecond, piece.width);
         break;
       case Field::kAmPm:
-        out += t.hour < 12 ? piece.text : piece.pm;
+        text(t.hour < 12 ? piece.text : piece.pm);
         break;
       case Field::kDateSeparator:
-        out += separators.date;
+        text(separators.date);
         break;
       case Field::kTimeSeparator:
-        out += separators.time;
+        text(separators.time);
         break;
     }
   }
+  flush();
 }
 
 std::string CompiledDateFormat::Format(DateTimeValue value,

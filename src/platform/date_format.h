@@ -1,6 +1,7 @@
 // Date-time formatting with the listing's patterns.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +31,15 @@ std::string FormatDateTime(std::string_view pattern, DateTimeValue value,
 class CompiledDateFormat {
  public:
   explicit CompiledDateFormat(std::string_view pattern = {});
+  // The same with the separators put in once, for AppendTo without them.
+  CompiledDateFormat(std::string_view pattern, const DateTimeSeparators& separators);
 
   std::string Format(DateTimeValue value, const DateTimeSeparators& separators = {}) const;
   // Appends the text to `out`; nothing for a value that cannot be decoded.
   void AppendTo(std::string& out, const CalendarTime& time,
                 const DateTimeSeparators& separators) const;
+  // With the separators the format was made with (none when made without).
+  void AppendTo(std::string& out, const CalendarTime& time) const;
 
  private:
   enum class Field {
@@ -57,7 +62,21 @@ class CompiledDateFormat {
     std::string text;  // kText; for kAmPm the morning text
     std::string pm;    // kAmPm: the afternoon text
   };
+  // The pieces again with their texts kept in place, for the usual
+  // patterns (every text at most kShortText bytes); empty for others.
+  static constexpr std::size_t kShortText = 8;
+  struct ShortPiece {
+    Field field = Field::kText;
+    std::uint8_t width = 0;
+    std::uint8_t length = 0;    // of text
+    std::uint8_t pmLength = 0;  // of pm
+    char text[kShortText] = {};
+    char pm[kShortText] = {};
+  };
+  void MakeShortPieces();
+
   std::vector<Piece> pieces_;
+  std::vector<ShortPiece> shortPieces_;
   bool twelveHour_ = false;
 };
 

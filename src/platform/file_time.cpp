@@ -1,8 +1,12 @@
 #include "platform/file_time.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <mutex>
 
 namespace tabulon {
 namespace {
@@ -78,12 +82,66 @@ bool OffsetAt(std::int64_t unixSeconds, std::int64_t& offset) {
   return true;
 }
 
+// The span of seconds over which the C library gives one offset from UTC:
+// the time between two transitions, or as much of it as was looked at.
+struct OffsetPeriod {
+  std::int64_t first = 0;  // Unix seconds, both ends included
+  std::int64_t last = -1;
+  std::int64_t offset = 0;
+
+  bool Holds(std::int64_t seconds) const { return seconds >= first && seconds <= last; }
+};
+
+// Finds the period around an instant by asking the C library a day apart
+// until the offset changes, then to the second in between. A day is well
+// below the shortest time the rules ever keep an offset before going back to
+// the one before it (a week: Brazil in 2000, Gaza's predicted changes), so a
+// change and its return never both fall between two questions. Looks at most
+// kReachDays either way.
+bool FindOffsetPeriod(std::int64_t seconds, OffsetPeriod& period) {
+  constexpr std::int64_t kStep = 86'400;
+  constexpr int kReachDays = 400;
+  std::int64_t offset = 0;
+  if (!OffsetAt(seconds, offset)) return false;
+  // The last second, going `direction` from `seconds`, that still has the offset.
+  const auto edge = [&](std::int64_t direction) {
+    std::int64_t inside = seconds;
+    for (int day = 0; day < kReachDays; ++day) {
+      const std::int64_t probe = inside + direction * kStep;
+      std::int64_t probed = 0;
+      if (OffsetAt(probe, probed) && probed == offset) {
+        inside = probe;
+        continue;
+      }
+      // The change lies between `inside` and `probe`.
+      std::int64_t outside = probe;
+      while ((outside - inside) * direction > 1) {
+        const std::int64_t middle = inside + (outside - inside) / 2;
+        if (OffsetAt(middle, probed) && probed == offset) {
+          inside = middle;
+        } else {
+          outside = middle;
+        }
+      }
+      return inside;
+    }
+    return inside;
+  };
+  period.first = edge(-1);
+  period.last = edge(1);
+  period.offset = offset;
+  return true;
+}
+
 class SystemTimeZone : public TimeZone {
  public:
+  // A listing converts a time stamp for every file; the C library's answer
+  // holds for the whole period between two transitions, so each period is
+  // asked for once.
   bool UtcToLocal(FileTime utc, FileTime& local) const override {
     if (utc > kMaxFileTime) return false;
     std::int64_t offset = 0;
-    if (!OffsetAt(UnixFromFileTime(utc), offset)) return false;
+    if (!CachedOffsetAt(UnixFromFileTime(utc), offset)) return false;
     return Shift(utc, offset, local);
   }
 
@@ -110,6 +168,38 @@ class SystemTimeZone : public TimeZone {
   }
 
  private:
+  static constexpr std::size_t kMaxPeriods = 256;
+
+  // Periods are only ever added, each published whole before the count
+  // that includes it, so a look-up takes no lock; adding one does. When the
+  // table is full, the C library answers the times no period holds.
+  bool CachedOffsetAt(std::int64_t seconds, std::int64_t& offset) const {
+    const std::size_t count = count_.load(std::memory_order_acquire);
+    const std::size_t last = last_.load(std::memory_order_relaxed);
+    if (last < count && periods_[last].Holds(seconds)) {
+      offset = periods_[last].offset;
+      return true;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (periods_[i].Holds(seconds)) {
+        last_.store(i, std::memory_order_relaxed);
+        offset = periods_[i].offset;
+        return true;
+      }
+    }
+    if (count == kMaxPeriods) return OffsetAt(seconds, offset);
+    OffsetPeriod period;
+    if (!FindOffsetPeriod(seconds, period)) return false;
+    std::lock_guard<std::mutex> lock(addLock_);
+    const std::size_t index = count_.load(std::memory_order_relaxed);
+    if (index < kMaxPeriods) {
+      periods_[index] = period;
+      count_.store(index + 1, std::memory_order_release);
+    }
+    offset = period.offset;
+    return true;
+  }
+
   static bool Shift(FileTime in, std::int64_t seconds, FileTime& out) {
     const std::int64_t ticks = seconds * kFileTimeTicksPerSecond;
     if (ticks < 0 && in < static_cast<FileTime>(-ticks)) return false;
@@ -118,6 +208,11 @@ class SystemTimeZone : public TimeZone {
     out = shifted;
     return true;
   }
+
+  mutable std::mutex addLock_;
+  mutable std::array<OffsetPeriod, kMaxPeriods> periods_;
+  mutable std::atomic<std::size_t> count_{0};
+  mutable std::atomic<std::size_t> last_{0};
 };
 
 }  // namespace
@@ -173,14 +268,19 @@ bool CalendarToFileTime(const CalendarTime& in, FileTime& out) {
 }
 
 bool FileTimeToDosDateTime(FileTime local, DosDateTime& out) {
-  CalendarTime t;
-  if (!FileTimeToCalendar(local, t)) return false;
-  if (t.year < 1980 || t.year > 2107) return false;
-  const unsigned date = (static_cast<unsigned>(t.year - 1980) << 9) |
-                        (static_cast<unsigned>(t.month) << 5) | static_cast<unsigned>(t.day);
-  const unsigned time = (static_cast<unsigned>(t.hour) << 11) |
-                        (static_cast<unsigned>(t.minute) << 5) |
-                        static_cast<unsigned>(t.second / 2);
+  // Every file's time stamp comes this way: whole seconds first, and no
+  // field the DOS form does not keep.
+  if (local > kMaxFileTime) return false;
+  const std::int64_t seconds = static_cast<std::int64_t>(local / kFileTimeTicksPerSecond);
+  const std::int64_t days = seconds / 86'400;
+  const auto secondOfDay = static_cast<unsigned>(seconds % 86'400);
+  int year = 0, month = 0, day = 0;
+  CivilFromDays(days - kDays1601To1970, year, month, day);
+  if (year < 1980 || year > 2107) return false;
+  const unsigned date = (static_cast<unsigned>(year - 1980) << 9) |
+                        (static_cast<unsigned>(month) << 5) | static_cast<unsigned>(day);
+  const unsigned time =
+      (secondOfDay / 3600 << 11) | (secondOfDay / 60 % 60 << 5) | (secondOfDay % 60 / 2);
   out = (date << 16) | time;
   return true;
 }

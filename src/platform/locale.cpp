@@ -1,14 +1,19 @@
 #include "platform/locale.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
 
 #include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QTime>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "platform/code_points.h"
@@ -78,22 +83,140 @@ int Sign(int value) {
   return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
+int CollationResult(UCollationResult result) {
+  return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+// The order a collator gives ASCII texts, as a rank for each character: two
+// ASCII texts compare as the sequences of their characters' ranks, leaving
+// out the characters the collator ignores (rank 0). That holds only where
+// every ASCII character is one collation element of its own, none is part of
+// a contraction with other ASCII characters, and characters of one primary
+// weight share their secondary one; Build checks each of these on the
+// collator itself and leaves the table unusable otherwise (Czech "ch",
+// Danish "aa", numeric collation ...).
+class AsciiRanks {
+ public:
+  bool Usable() const { return usable_; }
+
+  void Build(const UCollator* collator, const std::string& localeName) {
+    usable_ = false;
+    UErrorCode status = U_ZERO_ERROR;
+    if (ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &status) != UCOL_OFF ||
+        ucol_getAttribute(collator, UCOL_CASE_LEVEL, &status) != UCOL_OFF || U_FAILURE(status)) {
+      return;
+    }
+    if (!NoAsciiContractionsOrExpansions(collator)) return;
+
+    const auto collate = [](const UCollator* c, UChar a, UChar b) {
+      return ucol_strcoll(c, &a, 1, &b, 1);
+    };
+    const auto ignorable = [](const UCollator* c, UChar a) {
+      const UChar none = 0;
+      return ucol_strcoll(c, &a, 1, &none, 0) == UCOL_EQUAL;
+    };
+    std::vector<UChar> kept;
+    for (UChar c = 1; c < 128; ++c) {
+      if (!ignorable(collator, c)) kept.push_back(c);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&](UChar a, UChar b) { return collate(collator, a, b) == UCOL_LESS; });
+
+    // The same collator at primary strength tells whether characters of
+    // different ranks differ already in their primary weights.
+    status = U_ZERO_ERROR;
+    UCollator* primary = ucol_open(localeName.c_str(), &status);
+    if (U_FAILURE(status) || primary == nullptr) {
+      if (primary) ucol_close(primary);
+      return;
+    }
+    ucol_setStrength(primary, UCOL_PRIMARY);
+    bool consistent = true;
+    rank_.fill(0);
+    int rank = 0;
+    for (std::size_t i = 0; i < kept.size() && consistent; ++i) {
+      const bool sameAsLast = i > 0 && collate(collator, kept[i - 1], kept[i]) == UCOL_EQUAL;
+      if (!sameAsLast) {
+        ++rank;
+        if (i > 0 && collate(primary, kept[i - 1], kept[i]) == UCOL_EQUAL) consistent = false;
+      }
+      if (ignorable(primary, kept[i]) || rank > 255) consistent = false;
+      rank_[kept[i]] = static_cast<std::uint8_t>(rank);
+    }
+    ucol_close(primary);
+    usable_ = consistent;
+  }
+
+  const std::uint8_t* Table() const { return usable_ ? rank_.data() : nullptr; }
+
+ private:
+  // The locale's own rules may join ASCII characters into one element
+  // ("ch" in Czech); the root collation joins none. An ASCII character may
+  // stand for several elements only if some rule makes it so; that shows as
+  // more than one element for the character alone.
+  static bool NoAsciiContractionsOrExpansions(const UCollator* collator) {
+    UErrorCode status = U_ZERO_ERROR;
+    USet* tailored = ucol_getTailoredSet(collator, &status);
+    bool none = U_SUCCESS(status) && tailored != nullptr;
+    const int32_t items = none ? uset_getItemCount(tailored) : 0;
+    for (int32_t item = 0; none && item < items; ++item) {
+      UChar32 first = 0, last = 0;
+      UChar text[64];
+      UErrorCode itemStatus = U_ZERO_ERROR;
+      const int32_t length =
+          uset_getItem(tailored, item, &first, &last, text, std::size(text), &itemStatus);
+      if (itemStatus == U_BUFFER_OVERFLOW_ERROR) continue;  // too long to be all ASCII
+      if (U_FAILURE(itemStatus)) {
+        none = false;
+      } else if (length > 1) {
+        none = !std::all_of(text, text + length, [](UChar c) { return c < 128; });
+      }
+    }
+    if (tailored) uset_close(tailored);
+    for (UChar c = 1; none && c < 128; ++c) {
+      status = U_ZERO_ERROR;
+      UCollationElements* elements = ucol_openElements(collator, &c, 1, &status);
+      if (U_FAILURE(status) || elements == nullptr) {
+        none = false;
+      } else {
+        int count = 0;
+        for (int32_t element = ucol_next(elements, &status);
+             element != UCOL_NULLORDER && U_SUCCESS(status);
+             element = ucol_next(elements, &status)) {
+          if (element != 0) ++count;
+        }
+        if (count > 1 || U_FAILURE(status)) none = false;
+      }
+      if (elements) ucol_closeElements(elements);
+    }
+    return none;
+  }
+
+  std::array<std::uint8_t, 128> rank_{};
+  bool usable_ = false;
+};
+
 // One ICU collator. Text is turned into UTF-16 the same way for comparing and
 // for keys, ill-formed bytes becoming U+FFFD, so both always agree.
 class Collator {
  public:
-  Collator(const std::string& localeName, UCollationStrength strength) {
+  Collator(const std::string& localeName, UCollationStrength strength, bool asciiRanks = false) {
     UErrorCode status = U_ZERO_ERROR;
-    collator_ = ucol_open(localeName.c_str(), &status);
+    std::string name = localeName;
+    collator_ = ucol_open(name.c_str(), &status);
     if (U_FAILURE(status)) {
+      if (collator_) ucol_close(collator_);
       status = U_ZERO_ERROR;
+      name.clear();
       collator_ = ucol_open("", &status);
     }
     if (U_FAILURE(status)) {
+      if (collator_) ucol_close(collator_);
       collator_ = nullptr;
       return;
     }
     ucol_setStrength(collator_, strength);
+    if (asciiRanks) ascii_.Build(collator_, name);
   }
   ~Collator() {
     if (collator_) ucol_close(collator_);
@@ -102,23 +225,30 @@ class Collator {
   Collator& operator=(const Collator&) = delete;
 
   bool Valid() const { return collator_ != nullptr; }
+  const std::uint8_t* AsciiRankTable() const { return ascii_.Table(); }
 
   int Compare(std::string_view a, std::string_view b) const {
+    return Compare(a, CollationFormOf(a), b, CollationFormOf(b));
+  }
+
+  int Compare(std::string_view a, CollationForm formA, std::string_view b,
+              CollationForm formB) const {
+    if (formA == CollationForm::kAscii && formB == CollationForm::kAscii && ascii_.Usable()) {
+      return CompareByAsciiRanks(ascii_.Table(), a, b);
+    }
     // Well-formed text is collated as it stands, which is what the UTF-16
     // form would give, without converting it.
-    if (IsValidUtf8(a) && IsValidUtf8(b)) {
+    if (formA != CollationForm::kBytes && formB != CollationForm::kBytes) {
       UErrorCode status = U_ZERO_ERROR;
       const UCollationResult result =
           ucol_strcollUTF8(collator_, a.data(), static_cast<int32_t>(a.size()), b.data(),
                            static_cast<int32_t>(b.size()), &status);
-      if (U_SUCCESS(status)) return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+      if (U_SUCCESS(status)) return CollationResult(result);
     }
     const std::u16string wa = ToUtf16(a);
     const std::u16string wb = ToUtf16(b);
-    const UCollationResult result =
-        ucol_strcoll(collator_, Chars(wa), static_cast<int32_t>(wa.size()), Chars(wb),
-                     static_cast<int32_t>(wb.size()));
-    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+    return CollationResult(ucol_strcoll(collator_, Chars(wa), static_cast<int32_t>(wa.size()),
+                                        Chars(wb), static_cast<int32_t>(wb.size())));
   }
 
   // The key without ICU's terminating zero byte.
@@ -179,6 +309,7 @@ class Collator {
   }
 
   UCollator* collator_ = nullptr;
+  AsciiRanks ascii_;
 };
 
 class SystemLocale : public Locale {
@@ -187,7 +318,7 @@ class SystemLocale : public Locale {
       : locale_(locale),
         shortDate_(ToStd(locale_.dateFormat(QLocale::ShortFormat))),
         longTime_(WithoutTimeZone(locale_.timeFormat(QLocale::LongFormat))),
-        insensitive_(ToStd(locale_.name()), UCOL_SECONDARY),
+        insensitive_(ToStd(locale_.name()), UCOL_SECONDARY, true),
         sensitive_(ToStd(locale_.name()), UCOL_TERTIARY) {
     const QString dateSep = FirstSeparator(locale_.dateFormat(QLocale::ShortFormat));
     dateSeparator_ = dateSep == u"/" || dateSep == u"." || dateSep == u"-" ? ToStd(dateSep) : "/";
@@ -230,6 +361,14 @@ class SystemLocale : public Locale {
   int CompareCaseInsensitive(std::string_view a, std::string_view b) const override {
     if (!insensitive_.Valid()) return Sign(FoldAscii(a, false).compare(FoldAscii(b, false)));
     return insensitive_.Compare(a, b);
+  }
+  int CollateCaseInsensitive(std::string_view a, CollationForm formA, std::string_view b,
+                             CollationForm formB) const override {
+    if (!insensitive_.Valid()) return Sign(FoldAscii(a, false).compare(FoldAscii(b, false)));
+    return insensitive_.Compare(a, formA, b, formB);
+  }
+  const std::uint8_t* AsciiCollationRanks() const override {
+    return insensitive_.Valid() ? insensitive_.AsciiRankTable() : nullptr;
   }
   // Texts the collation holds equal (ill-formed bytes, ignorable characters)
   // are ordered by their bytes, so distinct names never compare equal and a
@@ -284,6 +423,22 @@ char ShortDateFirstLetter(const Locale& locale) {
 
 bool IsValidUtf8(std::string_view text) {
   return utf8::IsValid(text);
+}
+
+CollationForm CollationFormOf(std::string_view text) {
+  std::size_t i = 0;
+  // Eight bytes at a time: most names are ASCII throughout.
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      return utf8::IsValid(text.substr(i)) ? CollationForm::kUtf8 : CollationForm::kBytes;
+    }
+  }
+  return CollationForm::kAscii;
 }
 
 bool ParseDateInFieldOrder(std::string_view text, std::string_view qtDatePattern, int& year,

@@ -2,11 +2,22 @@
 // collation.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace tabulon {
+
+// What a text is made of as far as collating it goes: worked out once for a
+// text that a sort compares many times.
+enum class CollationForm : std::uint8_t {
+  kAscii,  // ASCII only
+  kUtf8,   // well-formed UTF-8 with some non-ASCII character
+  kBytes,  // not well-formed UTF-8
+};
+CollationForm CollationFormOf(std::string_view text);
 
 class Locale {
  public:
@@ -42,6 +53,22 @@ class Locale {
 
   // Locale-aware comparisons: negative, zero or positive.
   virtual int CompareCaseInsensitive(std::string_view a, std::string_view b) const = 0;
+  // CompareCaseInsensitive for texts whose forms the caller knows
+  // (CollationFormOf), so that a sort does not look at them again for every
+  // comparison.
+  virtual int CollateCaseInsensitive(std::string_view a, CollationForm formA, std::string_view b,
+                                     CollationForm formB) const {
+    (void)formA;
+    (void)formB;
+    return CompareCaseInsensitive(a, b);
+  }
+  // The case-insensitive collation of ASCII texts as a table, where the
+  // locale's collation allows one: a rank for each ASCII character (0 for
+  // one it ignores) such that two ASCII texts compare as the sequences of
+  // their characters' ranks (CompareByAsciiRanks). Null where it does not
+  // (contractions such as Czech "ch", numeric collation); the table lives as
+  // long as the locale.
+  virtual const std::uint8_t* AsciiCollationRanks() const { return nullptr; }
   virtual int CompareCaseSensitive(std::string_view a, std::string_view b) const = 0;
   // Sort keys: comparing two keys byte by byte (std::string::compare) gives
   // the same order as the comparison above. Build a key once per item.
@@ -67,6 +94,49 @@ bool IsValidUtf8(std::string_view text);
 // 1950..2049. False when the text holds no valid date.
 bool ParseDateInFieldOrder(std::string_view text, std::string_view qtDatePattern, int& year,
                            int& month, int& day);
+
+// Two ASCII texts compared by a table of AsciiCollationRanks: negative, zero
+// or positive, as CompareCaseInsensitive gives.
+inline int CompareByAsciiRanks(const std::uint8_t* ranks, std::string_view a, std::string_view b) {
+  // Equal bytes have equal ranks: start where the texts first differ,
+  // looking at eight bytes at a time (names often share a long start).
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  std::size_t i = 0;
+  while (i + 8 <= common) {
+    std::uint64_t wordA, wordB;
+    std::memcpy(&wordA, a.data() + i, 8);
+    std::memcpy(&wordB, b.data() + i, 8);
+    if (wordA != wordB) break;
+    i += 8;
+  }
+  while (i < common && a[i] == b[i]) ++i;
+  std::size_t j = i;
+  for (;;) {
+    while (i < a.size() && ranks[static_cast<unsigned char>(a[i]) & 0x7F] == 0) ++i;
+    while (j < b.size() && ranks[static_cast<unsigned char>(b[j]) & 0x7F] == 0) ++j;
+    if (i == a.size() || j == b.size()) return int(j == b.size()) - int(i == a.size());
+    const int ra = ranks[static_cast<unsigned char>(a[i]) & 0x7F];
+    const int rb = ranks[static_cast<unsigned char>(b[j]) & 0x7F];
+    if (ra != rb) return ra < rb ? -1 : 1;
+    ++i;
+    ++j;
+  }
+}
+
+// The key of an ASCII text by such a table, added to `key`: one byte (1 to
+// 127) for each character that counts. Two such keys compare byte by byte
+// (std::string_view::compare) as the texts do; they do not compare with the
+// keys of SortKeyCaseInsensitive.
+inline void AppendAsciiRankKey(const std::uint8_t* ranks, std::string_view text, std::string& key) {
+  const std::size_t start = key.size();
+  key.resize(start + text.size());
+  char* out = key.data() + start;
+  for (char c : text) {
+    const std::uint8_t rank = ranks[static_cast<unsigned char>(c) & 0x7F];
+    if (rank != 0) *out++ = static_cast<char>(rank);
+  }
+  key.resize(static_cast<std::size_t>(out - key.data()));
+}
 
 // QLocale::system() for formats and separators, ICU collation for the
 // locale's name (the same collation QCollator uses).

@@ -10,7 +10,14 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QUrl>
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/locale.h"
 
@@ -49,22 +56,79 @@ bool SpawnXdgOpen(const std::string& target) {
   return true;
 }
 
+// Whether a name matches a glob pattern, both in lower case: "*" any run,
+// "?" one character, "[...]" one of a set (ranges, "!" or "^" for none of
+// them). A pattern it cannot read is taken to match.
+bool GlobMatches(QStringView name, QStringView pattern) {
+  qsizetype n = 0, p = 0;
+  qsizetype starP = -1, starN = 0;  // where to resume after the last "*"
+  while (n < name.size()) {
+    bool step = false;
+    if (p < pattern.size()) {
+      const QChar c = pattern[p];
+      if (c == u'*') {
+        starP = ++p;
+        starN = n;
+        continue;
+      }
+      if (c == u'[') {
+        const qsizetype close = pattern.indexOf(u']', p + 2);
+        if (close < 0) return true;
+        QStringView set = pattern.mid(p + 1, close - p - 1);
+        const bool negate = set.startsWith(u'!') || set.startsWith(u'^');
+        if (negate) set = set.mid(1);
+        bool in = false;
+        for (qsizetype k = 0; k < set.size(); ++k) {
+          if (k + 2 < set.size() && set[k + 1] == u'-') {
+            in = in || (name[n] >= set[k] && name[n] <= set[k + 2]);
+            k += 2;
+          } else {
+            in = in || name[n] == set[k];
+          }
+        }
+        if (in != negate) {
+          p = close + 1;
+          ++n;
+          continue;
+        }
+      } else if (c == u'?' || c == name[n]) {
+        step = true;
+      }
+    }
+    if (step) {
+      ++p;
+      ++n;
+    } else if (starP >= 0) {
+      p = starP;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
+}
+
 class DesktopShell : public Shell {
  public:
   std::string TypeName(const std::string& path) const override {
-    // By name only: the file is never opened.
-    const QMimeType type = database_.mimeTypeForFile(
-        QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())),
-        QMimeDatabase::MatchExtension);
-    // The default type (application/octet-stream) means the name told nothing.
-    if (!type.isValid() || type.isDefault()) return {};
-    QString comment = type.comment();
-    if (comment.size() > kMaxTypeNameCharacters) {
-      qsizetype cut = kMaxTypeNameCharacters;
-      if (comment[cut - 1].isHighSurrogate()) --cut;  // never half a character
-      comment.truncate(cut);
+    const QString qpath = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    // A listing asks for thousands of names of a few types. The database
+    // matches each name against its patterns anew (some of them regular
+    // expressions made for the asking) and reads the type's description
+    // from its files at every asking. What it answers depends only on which
+    // patterns the name matches; for most names that is told by the longest
+    // of the "*.suffix" patterns it ends with, so the answer is kept per
+    // such ending.
+    std::lock_guard<std::mutex> lock(lock_);
+    const std::optional<QString> key = EndingKey(qpath);
+    if (key) {
+      const auto known = byEnding_.find(*key);
+      if (known != byEnding_.end()) return known->second;
     }
-    return comment.toUtf8().toStdString();
+    std::string name = Ask(qpath);
+    if (key) byEnding_.emplace(*key, name);
+    return name;
   }
 
   bool Open(const std::string& pathOrUrl) override {
@@ -79,7 +143,85 @@ class DesktopShell : public Shell {
   }
 
  private:
+  // The database's answer for a name: the description of its type, empty
+  // when the name tells nothing.
+  std::string Ask(const QString& path) const {
+    // By name only: the file is never opened.
+    const QMimeType type = database_.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    // The default type (application/octet-stream) means the name told nothing.
+    if (!type.isValid() || type.isDefault()) return {};
+    const QString name = type.name();
+    auto found = comments_.find(name);
+    if (found == comments_.end()) found = comments_.emplace(name, Comment(type)).first;
+    return found->second;
+  }
+
+  // The patterns of every type, sorted by their form, read once.
+  void ReadPatterns() const {
+    patternsRead_ = true;
+    for (const QMimeType& type : database_.allMimeTypes()) {
+      for (const QString& pattern : type.globPatterns()) {
+        const QString lower = pattern.toLower();
+        const QStringView rest = QStringView(lower).mid(1);
+        const bool suffix = lower.startsWith(u'*') && !rest.isEmpty() && !rest.contains(u'*') &&
+                            !rest.contains(u'?') && !rest.contains(u'[');
+        if (!suffix) {
+          otherPatterns_.push_back(lower);
+        } else if (rest.startsWith(u'.')) {
+          dotEndings_.insert(rest.toString());
+          longestDotEnding_ = std::max(longestDotEnding_, rest.size());
+        } else {
+          otherEndings_.push_back(rest.toString());
+        }
+      }
+    }
+  }
+
+  // The ending that decides the answer for a name: the longest "*.suffix"
+  // pattern ending it, as the name writes it (a pattern may be
+  // case-sensitive); "" when none does. Nothing when a pattern of another
+  // form may match the name: its answer is not kept.
+  std::optional<QString> EndingKey(const QString& path) const {
+    if (!patternsRead_) ReadPatterns();
+    const QStringView name = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+    const QString lower = name.toString().toLower();
+    if (lower.size() != name.size()) return std::nullopt;  // casing changed the length
+    for (const QString& pattern : otherPatterns_) {
+      if (GlobMatches(lower, pattern)) return std::nullopt;
+    }
+    qsizetype ending = 0;
+    for (qsizetype dot = lower.indexOf(u'.'); dot >= 0; dot = lower.indexOf(u'.', dot + 1)) {
+      if (lower.size() - dot <= longestDotEnding_ &&
+          dotEndings_.contains(QStringView(lower).mid(dot).toString())) {
+        ending = lower.size() - dot;
+        break;  // the first dot gives the longest
+      }
+    }
+    for (const QString& other : otherEndings_) {
+      if (other.size() > ending && lower.endsWith(other)) ending = other.size();
+    }
+    return name.right(ending).toString();
+  }
+
+  static std::string Comment(const QMimeType& type) {
+    QString comment = type.comment();
+    if (comment.size() > kMaxTypeNameCharacters) {
+      qsizetype cut = kMaxTypeNameCharacters;
+      if (comment[cut - 1].isHighSurrogate()) --cut;  // never half a character
+      comment.truncate(cut);
+    }
+    return comment.toUtf8().toStdString();
+  }
+
   QMimeDatabase database_;
+  mutable std::mutex lock_;
+  mutable std::unordered_map<QString, std::string> comments_;  // by type
+  mutable std::unordered_map<QString, std::string> byEnding_;  // see EndingKey
+  mutable bool patternsRead_ = false;
+  mutable std::unordered_set<QString> dotEndings_;  // ".txt", ".tar.gz"
+  mutable qsizetype longestDotEnding_ = 0;
+  mutable std::vector<QString> otherEndings_;   // "~", ",v"
+  mutable std::vector<QString> otherPatterns_;  // "readme*", "*.[1-9]", "makefile"
 };
 
 }  // namespace

@@ -9,9 +9,21 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/code_points.h"
 #include "platform/text_font.h"
 
 namespace tabulon {
+
+std::size_t TextMeasurer::FitLength(const MeasureFont& font, std::string_view text,
+                                    int width) const {
+  if (TextWidth(font, text) <= width) return text.size();
+  for (std::size_t chars = utf8::Count(text); chars > 0; --chars) {
+    const std::string_view part = utf8::Left(text, chars - 1);
+    if (part.empty() || TextWidth(font, part) <= width) return part.size();
+  }
+  return 0;
+}
+
 namespace {
 
 struct TextHash {
@@ -25,6 +37,8 @@ class QtTextMeasurer : public TextMeasurer {
  public:
   int TextWidth(const MeasureFont& font, std::string_view text) const override {
     Entry& entry = Lookup(font);
+    // The usual text is plain: the sum of its characters' advances.
+    if (entry.glyphs->IsPlain(text)) return entry.glyphs->Width(text);
     auto found = entry.widths.find(text);
     if (found != entry.widths.end()) return found->second;
     // Fitting measures many prefixes of many names: keep the cache bounded.
@@ -40,14 +54,33 @@ class QtTextMeasurer : public TextMeasurer {
     return Lookup(font).height;
   }
 
+  std::size_t FitLength(const MeasureFont& font, std::string_view text, int width) const override {
+    const PlainGlyphs& glyphs = *Lookup(font).glyphs;
+    if (!glyphs.IsPlain(text)) return TextMeasurer::FitLength(font, text, width);
+    // Each start is plain too, and no narrower than a shorter one: the
+    // longest that fits is the last before the first too wide. No text is
+    // made for it.
+    std::int64_t sum = 0;
+    for (std::size_t length = 0; length < text.size(); ++length) {
+      sum += glyphs.Advance64(text[length]);
+      if (std::lround(double(sum) / 64) > width) return length;
+    }
+    return text.size();
+  }
+
+  std::shared_ptr<const PlainGlyphs> GlyphTable(const MeasureFont& font) const override {
+    return Lookup(font).glyphs;
+  }
+
  private:
   static constexpr std::size_t kMaxCachedWidths = 20000;
 
   struct Entry {
-    explicit Entry(const QFont& font) : metrics(font) {
+    explicit Entry(const QFont& font) : metrics(font), glyphs(std::make_shared<PlainGlyphs>(font)) {
       height = int(std::lround(metrics.ascent() + metrics.descent()));
     }
     QFontMetricsF metrics;
+    std::shared_ptr<PlainGlyphs> glyphs;
     int height = 0;
     std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
   };

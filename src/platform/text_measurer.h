@@ -2,11 +2,14 @@
 // page layout works in the device pixels of the reference device.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace tabulon {
+
+class PlainGlyphs;
 
 struct MeasureFont {
   std::string family;
@@ -25,6 +28,20 @@ class TextMeasurer {
   virtual int TextWidth(const MeasureFont& font, std::string_view text) const = 0;
   // The height of a line of the text in pixels (ascent plus descent).
   virtual int TextHeight(const MeasureFont& font, std::string_view text) const = 0;
+
+  // The bytes of the longest start of the text no wider than `width`, as a
+  // printed listing fits texts: the whole text when it fits, else one
+  // character (one code point; an invalid byte counts as one) removed from
+  // the end at a time until it fits; 0 when not even one character does.
+  virtual std::size_t FitLength(const MeasureFont& font, std::string_view text, int width) const;
+
+  // The glyphs of the font's plain texts (those shaping leaves alone), with
+  // which a renderer may draw such a text without shaping it again; null
+  // when the measurer has none.
+  virtual std::shared_ptr<const PlainGlyphs> GlyphTable(const MeasureFont& font) const {
+    (void)font;
+    return nullptr;
+  }
 };
 
 // QFontMetrics at the pixel size, with a cache of fonts and of widths.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/text_font.h"
 #include "platform/text_measurer.h"
 
 namespace tabulon {
@@ -43,7 +44,8 @@ void TPageMetaFileCanvas::SetFont(const CanvasFont& font) {
 }
 
 PageFont TPageMetaFileCanvas::RecordFont() const {
-  return PageFont{font_.name, font_.pixelSize, font_.bold, font_.italic, font_.color};
+  return PageFont{font_.name,   font_.pixelSize, font_.bold,
+                  font_.italic, font_.color,     measurer_.GlyphTable(Measured())};
 }
 
 void TPageMetaFileCanvas::FillRect(int left, int top, int right, int bottom) {
@@ -52,7 +54,11 @@ void TPageMetaFileCanvas::FillRect(int left, int top, int right, int bottom) {
 }
 
 void TPageMetaFileCanvas::TextOut(int x, int y, std::string_view text) {
-  page_.AddText(x, y, text, RecordFont(), brush_.style == BrushStyle::kSolid, brush_.color);
+  // Whether shaping leaves the text alone is settled here, once, so that
+  // drawing it need not shape it again.
+  const PageFont font = RecordFont();
+  const bool plain = font.glyphs != nullptr && font.glyphs->IsPlain(text);
+  page_.AddText(x, y, text, font, brush_.style == BrushStyle::kSolid, brush_.color, plain);
 }
 
 void TPageMetaFileCanvas::MoveTo(int x, int y) {
@@ -65,14 +71,20 @@ void TPageMetaFileCanvas::LineTo(int x, int y) {
   MoveTo(x, y);
 }
 
+MeasureFont TPageMetaFileCanvas::Measured() const {
+  return MeasureFont{font_.name, font_.pixelSize, font_.bold, font_.italic};
+}
+
 int TPageMetaFileCanvas::TextWidth(std::string_view text) const {
-  return measurer_.TextWidth(MeasureFont{font_.name, font_.pixelSize, font_.bold, font_.italic},
-                             text);
+  return measurer_.TextWidth(Measured(), text);
+}
+
+std::size_t TPageMetaFileCanvas::FitLength(std::string_view text, int width) const {
+  return measurer_.FitLength(Measured(), text, width);
 }
 
 int TPageMetaFileCanvas::TextHeight(std::string_view text) const {
-  return measurer_.TextHeight(MeasureFont{font_.name, font_.pixelSize, font_.bold, font_.italic},
-                              text);
+  return measurer_.TextHeight(Measured(), text);
 }
 
 void TPageMetaFileCanvas::CopyStateFrom(const TPageMetaFileCanvas& other) {

@@ -4,9 +4,11 @@
 // is 83 pixels high on the page.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "platform/text_measurer.h"
 #include "preview/page_record.h"
 
 namespace tabulon {
@@ -75,6 +77,9 @@ class TPageMetaFileCanvas {
 
   // Measures in the current font, in device pixels.
   int TextWidth(std::string_view text) const;
+  // The bytes of the longest start of the text no wider than `width`
+  // (TextMeasurer::FitLength).
+  std::size_t FitLength(std::string_view text, int width) const;
   int TextHeight(std::string_view text) const;
 
   // Continues drawing with another canvas's font, brush and pen.
@@ -82,6 +87,7 @@ class TPageMetaFileCanvas {
 
  private:
   PageFont RecordFont() const;
+  MeasureFont Measured() const;
 
   PageRecord& page_;
   const TextMeasurer& measurer_;

@@ -32,7 +32,7 @@ std::uint16_t PageRecord::FontIndex(const PageFont& font) {
 }
 
 void PageRecord::AddText(int x, int y, std::string_view text, const PageFont& font, bool opaque,
-                         PageColor background) {
+                         PageColor background, bool plain) {
   if (text.empty()) return;
   if (textPool_.size() + text.size() > std::size_t(std::numeric_limits<std::int32_t>::max())) {
     throw std::length_error("Too much text on one page");
@@ -41,6 +41,7 @@ void PageRecord::AddText(int x, int y, std::string_view text, const PageFont& fo
   command.kind = PageCommandKind::kText;
   command.style = FontIndex(font);
   command.opaque = opaque;
+  command.plain = plain && font.glyphs != nullptr;
   command.color = opaque ? background : 0;
   command.a = x;
   command.b = y;
@@ -83,6 +84,7 @@ PageText PageRecord::DecodeText(const PageCommand& command) const {
   text.font = &fonts_.at(command.style);
   text.opaque = command.opaque;
   text.background = command.color;
+  text.plain = command.plain;
   return text;
 }
 

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tabulon {
+
+class PlainGlyphs;
 
 // 0xRRGGBB.
 using PageColor = std::uint32_t;
@@ -24,8 +27,15 @@ struct PageFont {
   bool bold = false;
   bool italic = false;
   PageColor color = kBlack;
+  // The glyphs of the font's plain texts, as the measurer found them; null
+  // when it has none. Follows from the rest, so it takes no part in
+  // comparing fonts.
+  std::shared_ptr<const PlainGlyphs> glyphs = nullptr;
 
-  bool operator==(const PageFont&) const = default;
+  bool operator==(const PageFont& other) const {
+    return name == other.name && pixelSize == other.pixelSize && bold == other.bold &&
+           italic == other.italic && color == other.color;
+  }
 };
 
 enum class BrushStyle : std::uint8_t { kSolid, kClear };
@@ -44,7 +54,10 @@ enum class PageCommandKind : std::uint8_t { kFillRect, kText, kLine };
 // Compact on purpose: a page of a long listing holds a few hundred of these.
 struct PageCommand {
   PageCommandKind kind = PageCommandKind::kText;
-  bool opaque = false;      // kText: the text cell is first filled with `color`
+  bool opaque : 1 = false;  // kText: the text cell is first filled with `color`
+  // kText: the text is plain in its font (PlainGlyphs): drawn as the font's
+  // glyphs side by side, with no shaping.
+  bool plain : 1 = false;
   std::uint16_t style = 0;  // kText: font index; kLine: pen index
   PageColor color = 0;      // kFillRect: fill colour; kText: background colour
   // kFillRect: left, top, right, bottom (right and bottom exclusive).
@@ -61,6 +74,7 @@ struct PageText {
   const PageFont* font = nullptr;
   bool opaque = false;
   PageColor background = 0;
+  bool plain = false;
 };
 
 struct PageFill {
@@ -72,7 +86,7 @@ class PageRecord {
  public:
   void AddFillRect(int left, int top, int right, int bottom, PageColor color);
   void AddText(int x, int y, std::string_view text, const PageFont& font, bool opaque,
-               PageColor background);
+               PageColor background, bool plain = false);
   void AddLine(int x1, int y1, int x2, int y2, const PagePen& pen);
 
   const std::vector<PageCommand>& Commands() const { return commands_; }

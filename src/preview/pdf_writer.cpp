@@ -1,5 +1,9 @@
 #include "preview/pdf_writer.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <stdexcept>
 
 #include "preview/preview_printer.h"
@@ -14,6 +18,18 @@ bool WritePdf(TPreviewPrinter& printer, const std::string& fileName,
   device.SetFileName(fileName);
   device.SetCreationTime(options.creationTime);
   device.SetCancelCheck(options.cancelled);
+#if defined(__GLIBC__)
+  // Every page is compressed on its own: its content read out in large
+  // pieces and the compressor's tables made anew. Left to its defaults the
+  // C library maps such blocks in and out for every page, a page fault for
+  // every 4 KB each time; kept in the heap, they are used again. All of it
+  // goes back to the system at the end.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  struct TrimAtEnd {
+    ~TrimAtEnd() { malloc_trim(0); }
+  } trimAtEnd;
+#endif
   try {
     if (printer.PageCount() == 0) {
       // Nothing recorded: still a valid document, one blank sheet.

@@ -24,6 +24,11 @@ constexpr PageColor kShadeColor = PageRgb(204, 204, 204);
 
 }  // namespace
 
+// Fitting in the canvas's current font: the measurer finds the cut.
+FitLengthOf PrintJob::CanvasFit() {
+  return [this](std::string_view text, int width) { return Canvas().FitLength(text, width); };
+}
+
 void PrintJob::PrintDirectory(const std::string& path) {
   session_.ListDirectory(path);
 }
@@ -90,10 +95,10 @@ void PrintJob::PrintDirectoryHeading(std::string_view folderText, bool deferred)
   // The Cancel panel may have ended the document while the search ran.
   if (!printer_.Printing()) return;
   state_.CurrentX = m.TextLeft;
-  const WidthOf widthOf = CanvasWidths();
+  const FitLengthOf fit = CanvasFit();
   if (!o.chkDirOnly) {
     SetBold(true);
-    TwoLines lines = SplitToWidth(text, m.TextAreaWidth, widthOf, false);
+    TwoLines lines = SplitToFit(text, m.TextAreaWidth, fit, false);
     DrawText(state_.CurrentX, state_.CurrentY, lines.first);
     if (lines.wrapped) {
       state_.CurrentY += m.LineHeight;
@@ -119,7 +124,7 @@ void PrintJob::PrintDirectoryHeading(std::string_view folderText, bool deferred)
     if (o.chkShade) state_.ShadeCounter += 1;
     return;
   }
-  TwoLines lines = SplitToWidth(text, m.DirNameWidth, widthOf, true);
+  TwoLines lines = SplitToFit(text, m.DirNameWidth, fit, true);
   if (o.chkShade && state_.ShadeCounter % 2 == 1) {
     ShadeBand(state_.CurrentY, lines.wrapped ? 2 : 1);
   }
@@ -148,9 +153,8 @@ void PrintJob::DrawEntry(const FileEntry& entry) {
     x += m.ShortNameColumnWidth + m.ColumnGap;
   }
   if (o.chkLongName) {
-    const WidthOf widthOf = CanvasWidths();
     const std::string longName = PrintColumnText(Column::kLongName, values, locale);
-    TwoLines lines = SplitToWidth(longName, longNameWidth_, widthOf, true);
+    TwoLines lines = SplitToFit(longName, longNameWidth_, CanvasFit(), true);
     DrawText(x, state_.CurrentY, lines.first);
     if (lines.wrapped) {
       state_.CurrentY += m.LineHeight;
@@ -185,9 +189,10 @@ void PrintJob::DrawDetails(const std::string& folder, const FileEntry& entry) {
   detailOptions.chkImage = o.chkImage;
   detailOptions.chkMSOffice = o.chkMSOffice;
   detailOptions.forPrint = true;
+  std::string fullPath = EnsureTrailingBackslash(folder);
+  fullPath.append(entry.LongName);
   const std::vector<ShownDetail> details =
-      EntryDetails(entry.LongName, EnsureTrailingBackslash(folder) + entry.LongName, detailOptions,
-                   details_, *services_.locale);
+      EntryDetails(entry.LongName, fullPath, detailOptions, details_, *services_.locale);
   // A cancel during the reads may have ended the preview document.
   if (host_.CancelRequested()) return;
   for (const ShownDetail& detail : details) {
@@ -205,7 +210,7 @@ std::string PrintJob::FitTypeName(const std::string& typeName) {
   canvas.SetFontBold(false);
   // Fitted as shown, so that the width is that of what is drawn.
   const std::string shown = ShownText(typeName);
-  std::string fitted(FitToWidth(shown, metrics_.TypeColumnWidth, CanvasWidths()));
+  std::string fitted(FitText(shown, metrics_.TypeColumnWidth, CanvasFit()));
   canvas.SetFontBold(bold);
   return fitted;
 }

@@ -106,6 +106,7 @@ class PrintJob : private ListingSink {
   int TextWidth(std::string_view text);
   // Widths in the canvas's current font, for fitting.
   WidthOf CanvasWidths();
+  FitLengthOf CanvasFit();
   void BreakPage();
   // ListingSink: the heading, each entry with its details, and the counts
   // that close a section.

@@ -1,5 +1,7 @@
 #include "print/text_fit.h"
 
+#include <algorithm>
+
 #include "search/string_collection.h"
 
 namespace tabulon {
@@ -25,6 +27,21 @@ TwoLines SplitToWidth(std::string_view text, int width, const WidthOf& widthOf, 
   lines.wrapped = true;
   lines.second = RestOfText(text, lines.first.size());
   if (fitSecond) lines.second = FitToWidth(lines.second, width, widthOf);
+  return lines;
+}
+
+std::string_view FitText(std::string_view text, int width, const FitLengthOf& fitLength) {
+  return text.substr(0, std::min(fitLength(text, width), text.size()));
+}
+
+TwoLines SplitToFit(std::string_view text, int width, const FitLengthOf& fitLength,
+                    bool fitSecond) {
+  TwoLines lines;
+  lines.first = FitText(text, width, fitLength);
+  if (lines.first.size() == text.size()) return lines;
+  lines.wrapped = true;
+  lines.second = RestOfText(text, lines.first.size());
+  if (fitSecond) lines.second = FitText(lines.second, width, fitLength);
   return lines;
 }
 

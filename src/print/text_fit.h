@@ -29,4 +29,11 @@ struct TwoLines {
 
 TwoLines SplitToWidth(std::string_view text, int width, const WidthOf& widthOf, bool fitSecond);
 
+// The same with a measurer that finds the cut itself (TextMeasurer::FitLength:
+// the bytes of the longest start no wider than the width), without
+// measuring every start on the way.
+using FitLengthOf = std::function<std::size_t(std::string_view text, int width)>;
+std::string_view FitText(std::string_view text, int width, const FitLengthOf& fitLength);
+TwoLines SplitToFit(std::string_view text, int width, const FitLengthOf& fitLength, bool fitSecond);
+
 }  // namespace tabulon

@@ -17,7 +17,6 @@ EntryValues Report() {
   v.shortName = "REPORT~1.TXT";
   v.longName = "report.txt";
   v.typeName = "Text Document";
-  v.sizeField = "      1234";
   v.dateText = "12/31/2003  3:05pm";
   v.attrText = "A   ";
   v.size = 1234;

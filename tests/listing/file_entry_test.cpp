@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "listing/listing_options.h"
 #include "platform/locale.h"
 #include "support/fake_locale.h"
@@ -37,10 +42,28 @@ struct Fixture {
   FakeLocale locale;
   FakeTimeZone timeZone;
   EntryFormat format;
-  FileEntry Make(const SearchRec& rec, const std::string& typeName = "") const {
-    return MakeFileEntry(rec, typeName, format, timeZone);
+  std::deque<FolderEntries> folders;  // what the entries made point into
+
+  // A folder of the records, with their type names, as added.
+  FolderEntries& Folder(const std::vector<SearchRec>& recs,
+                        const std::vector<std::string>& typeNames = {}) {
+    FolderEntries& folder = folders.emplace_back();
+    folder.Clear(format);
+    for (std::size_t i = 0; i < recs.size(); ++i) {
+      folder.Add(recs[i], i < typeNames.size() ? typeNames[i] : "", timeZone);
+    }
+    return folder;
+  }
+  FileEntry Make(const SearchRec& rec, const std::string& typeName = "") {
+    return Folder({rec}, {typeName})[0];
   }
 };
+
+std::vector<std::string> LongNames(const FolderEntries& folder) {
+  std::vector<std::string> names;
+  for (const FileEntry& e : folder) names.emplace_back(e.LongName);
+  return names;
+}
 
 TEST(FileEntry, ExtensionKey) {
   struct Case {
@@ -63,9 +86,9 @@ TEST(FileEntry, SlotsOfOneFile) {
              "Text Document");
   EXPECT_EQ(e.ShortName, "REPORT~1.TXT");
   EXPECT_EQ(e.LongName, "report.txt");
-  EXPECT_EQ(e.ExtensionKey, ".txtreport");
+  EXPECT_EQ(e.ExtensionKey(), ".txtreport");
   EXPECT_EQ(e.TypeName, "Text Document");
-  EXPECT_EQ(e.SizeField, "      1234");
+  EXPECT_EQ(e.SizeField(), "      1234");
   EXPECT_EQ(e.DateText, "12/31/2003  3:05pm");
   EXPECT_EQ(e.AttrText, "A   ");
   EXPECT_EQ(e.Size, 1234u);
@@ -185,31 +208,25 @@ TEST(SortEntries, FileTypeWithoutLongNameFallsBackToShortName) {
   Fixture f;
   f.format.grpSortField = kSortFileType;
   f.format.chkLongName = false;
-  std::vector<FileEntry> entries = {
-      f.Make(Rec("zz.txt", 0, kAttrArchive, 1, "AA.TXT"), "Text"),
-      f.Make(Rec("aa.txt", 0, kAttrArchive, 1, "ZZ.TXT"), "Text"),
-      f.Make(Rec("mm.png", 0, kAttrArchive, 1, "MM.PNG"), "Image"),
-  };
-  SortEntries(entries, 1, f.locale);
-  EXPECT_EQ(entries[0].LongName, "mm.png");
-  EXPECT_EQ(entries[1].LongName, "zz.txt");
-  EXPECT_EQ(entries[2].LongName, "aa.txt");
-  SortEntries(entries, -1, f.locale);
-  EXPECT_EQ(entries[0].LongName, "aa.txt");
-  EXPECT_EQ(entries[2].LongName, "mm.png");
+  FolderEntries& entries = f.Folder(
+      {Rec("zz.txt", 0, kAttrArchive, 1, "AA.TXT"), Rec("aa.txt", 0, kAttrArchive, 1, "ZZ.TXT"),
+       Rec("mm.png", 0, kAttrArchive, 1, "MM.PNG")},
+      {"Text", "Text", "Image"});
+  entries.Sort(1, f.locale);
+  EXPECT_EQ(LongNames(entries), (std::vector<std::string>{"mm.png", "zz.txt", "aa.txt"}));
+  entries.Sort(-1, f.locale);
+  EXPECT_EQ(LongNames(entries), (std::vector<std::string>{"aa.txt", "zz.txt", "mm.png"}));
 }
 
 TEST(SortEntries, SizesOfElevenDigitsSortAsText) {
   Fixture f;
   f.format.grpSortField = kSortSize;
-  std::vector<FileEntry> entries = {f.Make(Rec("big", 10000000000ULL)), f.Make(Rec("small", 9)),
-                                    f.Make(Rec("mid", 2000000000ULL))};
-  SortEntries(entries, 1, f.locale);
+  FolderEntries& entries =
+      f.Folder({Rec("big", 10000000000ULL), Rec("small", 9), Rec("mid", 2000000000ULL)});
+  entries.Sort(1, f.locale);
   // "         9" < "2000000000" < "10000000000" would need numbers; as text the
   // eleven digits go before "2".
-  EXPECT_EQ(entries[0].LongName, "small");
-  EXPECT_EQ(entries[1].LongName, "big");
-  EXPECT_EQ(entries[2].LongName, "mid");
+  EXPECT_EQ(LongNames(entries), (std::vector<std::string>{"small", "big", "mid"}));
 }
 
 }  // namespace
@@ -222,37 +239,30 @@ namespace {
 // whatever the machine's locale: blanks and digits are significant.
 TEST(SortEntries, SystemLocaleKeepsPaddedKeysInOrder) {
   const std::unique_ptr<Locale> locale = MakeSystemLocale();
-  FakeTimeZone timeZone;
-  EntryFormat format;
-  format.grpSortField = kSortSize;
-  std::vector<FileEntry> entries;
+  Fixture f;
+  f.format.grpSortField = kSortSize;
+  std::vector<SearchRec> recs;
   for (std::uint64_t size : {100u, 9u, 10u, 0u, 99999u, 1000u}) {
-    entries.push_back(MakeFileEntry(Rec("f" + std::to_string(size), size), "", format, timeZone));
+    recs.push_back(Rec("f" + std::to_string(size), size));
   }
-  SortEntries(entries, 1, *locale);
+  FolderEntries& bySize = f.Folder(recs);
+  bySize.Sort(1, *locale);
   std::vector<std::uint64_t> sizes;
-  for (const FileEntry& e : entries) sizes.push_back(e.Size);
+  for (const FileEntry& e : bySize) sizes.push_back(e.Size);
   EXPECT_EQ(sizes, (std::vector<std::uint64_t>{0, 9, 10, 100, 1000, 99999}));
 
-  format.grpSortField = kSortLongName;
-  entries.clear();
-  for (const char* name : {"beta", "Alpha", "alpha2", "Gamma"}) {
-    entries.push_back(MakeFileEntry(Rec(name), "", format, timeZone));
-  }
-  SortEntries(entries, 1, *locale);
-  EXPECT_EQ(entries[0].LongName, "Alpha");
-  EXPECT_EQ(entries[1].LongName, "alpha2");
-  EXPECT_EQ(entries[2].LongName, "beta");
-  EXPECT_EQ(entries[3].LongName, "Gamma");
+  f.format.grpSortField = kSortLongName;
+  FolderEntries& byName = f.Folder({Rec("beta"), Rec("Alpha"), Rec("alpha2"), Rec("Gamma")});
+  byName.Sort(1, *locale);
+  EXPECT_EQ(LongNames(byName), (std::vector<std::string>{"Alpha", "alpha2", "beta", "Gamma"}));
 }
 
-// A small directory collates at each comparison, a large one sorts by
-// collation keys: both must give one order, ill-formed names, accents, case,
-// blanks and punctuation included, and keep equal names in their order.
+// A small directory collates at each comparison, a large one sorts by keys:
+// table keys for ASCII names where the locale has them, collation keys for
+// the others, and a pair of the two kinds collated. Every way must give one
+// order, ill-formed names, accents, case, blanks, controls and punctuation
+// included, by every sort field, and keep equal keys in their order.
 TEST(SortEntries, ComparisonsAndKeysGiveTheSameOrder) {
-  const std::unique_ptr<Locale> locale = MakeSystemLocale();
-  FakeTimeZone timeZone;
-  EntryFormat format;
   const std::vector<std::string> names = {"zeta.txt",
                                           "Zeta.txt",
                                           "\xc3\xa9t\xc3\xa9.doc",
@@ -262,6 +272,8 @@ TEST(SortEntries, ComparisonsAndKeysGiveTheSameOrder) {
                                           "a-b.txt",
                                           "a_b.txt",
                                           "ab.txt",
+                                          "a\x01"
+                                          "b.txt",
                                           "a\xff.bin",
                                           "a\xc3.bin",
                                           "10.log",
@@ -273,55 +285,135 @@ TEST(SortEntries, ComparisonsAndKeysGiveTheSameOrder) {
                                           "\xe2\x82\xac.txt",
                                           "a\xe2\x82.txt",
                                           "ZETA.TXT"};
-  std::vector<FileEntry> unsorted;
-  for (int copy = 0; copy < 3; ++copy) {
-    for (const std::string& name : names) {
-      FileEntry entry = MakeFileEntry(Rec(name), "", format, timeZone);
-      entry.ShortName = std::to_string(unsorted.size());  // marks the original position
-      unsorted.push_back(std::move(entry));
-    }
-  }
-  for (int direction : {1, -1}) {
-    std::vector<FileEntry> compared = unsorted;
-    std::vector<FileEntry> keyed = unsorted;
-    SortEntries(compared, direction, *locale, SIZE_MAX);
-    SortEntries(keyed, direction, *locale, 0);
-    std::vector<std::string> byComparison, byKey;
-    for (const FileEntry& e : compared) byComparison.push_back(e.ShortName);
-    for (const FileEntry& e : keyed) byKey.push_back(e.ShortName);
-    EXPECT_EQ(byComparison, byKey) << "direction " << direction;
-    // Equal names (the three copies) keep their order, in either direction.
-    for (std::size_t i = 1; i < compared.size(); ++i) {
-      if (compared[i].LongName != compared[i - 1].LongName) continue;
-      EXPECT_LT(std::stoul(compared[i - 1].ShortName), std::stoul(compared[i].ShortName));
-    }
-    for (std::size_t i = 1; i < compared.size(); ++i) {
-      EXPECT_LE(CompareEntries(compared[i - 1], compared[i], direction, *locale), 0)
-          << compared[i - 1].LongName << " / " << compared[i].LongName;
+  for (const char* localeName : {"en_US", "de_DE", "sv_SE", "cs_CZ"}) {
+    const std::unique_ptr<Locale> locale = MakeLocale(localeName);
+    for (int field : {kSortLongName, kSortExtension, kSortFileType, kSortSize, kSortDateTime,
+                      kSortAttributes}) {
+      SCOPED_TRACE(std::string(localeName) + ", sort field " + std::to_string(field));
+      Fixture f;
+      f.format.grpSortField = field;
+      std::vector<SearchRec> recs;
+      std::vector<std::string> types;
+      for (int copy = 0; copy < 3; ++copy) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          // The 8.3 name marks the original position.
+          recs.push_back(Rec(names[i], i * 37 % 5, i % 3 ? kAttrArchive : kAttrReadOnly,
+                             Dos(2003, 12, 31, 15, int(i % 4), 0), std::to_string(recs.size())));
+          types.push_back(i % 2 ? "Text"
+                                : "\xc3\x89"
+                                  "crit");
+        }
+      }
+      for (int direction : {1, -1}) {
+        FolderEntries& compared = f.Folder(recs, types);
+        FolderEntries& keyed = f.Folder(recs, types);
+        compared.Sort(direction, *locale, SIZE_MAX);
+        keyed.Sort(direction, *locale, 0);
+        std::vector<std::string> byComparison, byKey;
+        for (const FileEntry& e : compared) byComparison.emplace_back(e.ShortName);
+        for (const FileEntry& e : keyed) byKey.emplace_back(e.ShortName);
+        ASSERT_EQ(byComparison, byKey) << "direction " << direction;
+        for (std::size_t i = 1; i < compared.size(); ++i) {
+          const FileEntry before = compared[i - 1];
+          const FileEntry after = compared[i];
+          const int order = CompareEntries(before, after, direction, *locale);
+          ASSERT_LE(order, 0) << before.SortKey << " / " << after.SortKey;
+          // Equal keys keep their order, in either direction.
+          if (order == 0) {
+            EXPECT_LT(std::stoul(std::string(before.ShortName)),
+                      std::stoul(std::string(after.ShortName)));
+          }
+        }
+      }
     }
   }
 }
 
-// An entry filled again for another file keeps nothing of the first one.
-TEST(FileEntry, RefilledEntryKeepsNothingOfTheLastFile) {
+// A large folder compares, for most pairs, only the eight key bytes after the
+// start all its keys share. Names sharing long starts, ending inside those
+// eight bytes or just after, equal ones, names with accents or bytes that
+// are not UTF-8 among them: the order must be that of comparing the names.
+TEST(SortEntries, LargeFolderWithSharedStartsSortsAsComparisonsDo) {
+  std::mt19937 random(5);
+  std::vector<SearchRec> recs;
+  const std::string starts[] = {"Quarterly report 2003 - draft ", "quarterly REPORT 2003 - Draft ",
+                                "Quarterly report 2003 - \xc3\xa9"
+                                "dition "};
+  for (int i = 0; i < 1500; ++i) {
+    std::string name = starts[random() % 3];
+    if (i % 50 == 7) name = name.substr(0, 10 + random() % 20);  // ends early
+    for (int n = int(random() % 12); n > 0; --n) name += char('0' + random() % 75);
+    if (i % 97 == 3) name += "\xff";
+    recs.push_back(Rec(name, 0, kAttrArchive, Dos(2003, 12, 31, 15, 5, 0), std::to_string(i)));
+    if (i % 13 == 0) recs.push_back(Rec(name, 0, kAttrArchive, 1, std::to_string(i) + "b"));
+  }
+  for (const char* localeName : {"en_US", "cs_CZ"}) {
+    const std::unique_ptr<Locale> locale = MakeLocale(localeName);
+    for (int direction : {1, -1}) {
+      SCOPED_TRACE(std::string(localeName) + " " + std::to_string(direction));
+      Fixture f;
+      FolderEntries& keyed = f.Folder(recs);
+      FolderEntries& compared = f.Folder(recs);
+      keyed.Sort(direction, *locale);
+      compared.Sort(direction, *locale, SIZE_MAX);
+      ASSERT_EQ(keyed.size(), recs.size());
+      for (std::size_t i = 0; i < keyed.size(); ++i) {
+        ASSERT_EQ(keyed[i].ShortName, compared[i].ShortName) << i << ": " << keyed[i].LongName;
+      }
+    }
+  }
+}
+
+// A folder cleared for the next one keeps nothing of the files before.
+TEST(FolderEntries, ClearedFolderKeepsNothingOfTheLastOne) {
   Fixture f;
   f.format.grpSortField = kSortExtension;
-  FileEntry entry;
-  FillFileEntry(entry,
-                Rec("a rather long first name.document", 123456789012ULL,
+  FolderEntries& folder =
+      f.Folder({Rec("a rather long first name.document", 123456789012ULL,
                     kAttrArchive | kAttrReadOnly, Dos(2003, 12, 31, 15, 5, 0), "ARATHE~1.DOC"),
-                "Some Document Type Name", f.format, f.timeZone);
-  FillFileEntry(entry, Rec("b", 1, 0, 0), "", f.format, f.timeZone);
+                Rec("second.txt")},
+               {"Some Document Type Name", "Text"});
+  folder.Sort(1, f.locale);
+  folder.Clear(f.format);
+  EXPECT_TRUE(folder.empty());
+  folder.Add(Rec("b", 1, 0, 0), "", f.timeZone);
+  const FileEntry entry = folder[0];
   const FileEntry fresh = f.Make(Rec("b", 1, 0, 0));
+  ASSERT_EQ(folder.size(), 1u);
   EXPECT_EQ(entry.ShortName, "b");
   EXPECT_EQ(entry.LongName, fresh.LongName);
-  EXPECT_EQ(entry.ExtensionKey, fresh.ExtensionKey);
+  EXPECT_EQ(entry.ExtensionKey(), fresh.ExtensionKey());
   EXPECT_EQ(entry.TypeName, "");
-  EXPECT_EQ(entry.SizeField, "         1");
+  EXPECT_EQ(entry.SizeField(), "         1");
   EXPECT_EQ(entry.DateText, "N/A");
   EXPECT_EQ(entry.AttrText, "    ");
   EXPECT_EQ(entry.SortKey, fresh.SortKey);
   EXPECT_EQ(entry.Size, 1u);
+}
+
+// What a folder of many files costs: a fixed record and the name per file,
+// not a string for every slot; a type name is kept once per folder, however
+// many files have it.
+TEST(FolderEntries, MemoryFollowsTheNamesNotTheSlots) {
+  Fixture f;
+  f.format.chkFileType = true;
+  FolderEntries& folder = f.Folder({});
+  const std::string type(60, 't');
+  constexpr std::size_t kCount = 20000;
+  std::size_t nameBytes = 0;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const SearchRec rec = Rec("file_" + std::to_string(i) + ".txt", i);
+    nameBytes += rec.name.size();
+    folder.Add(rec, type, f.timeZone);
+  }
+  folder.Sort(1, f.locale);
+  // The storage grows by doubling, hence the slack; a record of strings was
+  // about 600 bytes per file.
+  EXPECT_LT(folder.ByteSize(), 2 * nameBytes + kCount * 150);
+  const FileEntry first = folder[0];
+  const FileEntry last = folder[kCount - 1];
+  EXPECT_EQ(first.TypeName.data(), last.TypeName.data());
+  EXPECT_EQ(first.DateText, "12/31/2003  15:05");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class RecordingSink : public ListingSink {
     if (onHeading) onHeading(folderText);
   }
   void Entry(const FileEntry& entry, std::size_t index, const std::string& folder) override {
-    events.push_back("entry " + std::to_string(index) + " " + folder + entry.LongName);
+    events.push_back("entry " + std::to_string(index) + " " + folder + std::string(entry.LongName));
   }
   void DirectoryEnd(const ListingTotals& totals, bool listed) override {
     events.push_back(std::string(listed ? "listed " : "unlisted ") +
@@ -72,7 +72,7 @@ struct Fixture {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const FileEntry& e : session.Entries()) names.push_back(e.LongName);
+    for (const FileEntry& e : session.Entries()) names.emplace_back(e.LongName);
     return names;
   }
   // Only the headings among the events.

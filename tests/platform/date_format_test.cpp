@@ -45,7 +45,22 @@ TEST(FormatDateTimeTest, ListingPatterns) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatDateTime(c.pattern, c.value, c.separators), c.expected) << c.pattern;
+    // The same with the separators put in once, as a listing formats each
+    // entry's time.
+    CalendarTime calendar;
+    ASSERT_TRUE(DecodeDateTime(c.value, calendar));
+    std::string baked = "x";
+    CompiledDateFormat(c.pattern, c.separators).AppendTo(baked, calendar);
+    EXPECT_EQ(baked, std::string("x") + c.expected) << c.pattern;
   }
+  // Separators of several bytes, and a long run of text.
+  CalendarTime calendar;
+  ASSERT_TRUE(DecodeDateTime(afternoon, calendar));
+  std::string text;
+  const std::string longText(100, 'q');
+  CompiledDateFormat("yyyy/mm/dd h:mm '" + longText + "' ss", {"\u2044", "\u00b7"})
+      .AppendTo(text, calendar);
+  EXPECT_EQ(text, "2003\u204412\u204431 15\u00b705 " + longText + " 00");
 }
 
 TEST(FormatDateTimeTest, EveryMinuteOfTheDayPrintsAsItself) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace tabulon {
 namespace {
@@ -267,6 +270,73 @@ TEST(SystemTimeZoneTest, FollowsTheRulesOfTz) {
   EXPECT_EQ(local, At(2003, 1, 1, 1, 0) + 1234567);
   // An instant before 1601 in local time fails instead of wrapping.
   EXPECT_FALSE(zone->LocalToUtc(0, utc));
+}
+
+// The zone keeps each offset for the period between two transitions; every
+// conversion must still be the C library's own, at the seconds around each
+// transition and between them, in whatever order the times come.
+TEST(SystemTimeZoneTest, AgreesWithTheCLibraryAroundEveryTransition) {
+  const char* const zones[] = {
+      "Europe/Berlin",
+      "America/Noronha",      // a summer time of one week in October 2000
+      "Asia/Gaza",            // summer time paused for a week in some years
+      "Australia/Lord_Howe",  // moves by half an hour
+      "Pacific/Apia",         // skipped 30 December 2011
+      "America/St_Johns",     // three and a half hours behind UTC
+      "UTC",
+      "CET-1CEST,M3.5.0,M10.5.0/3",  // rules spelled out in TZ itself
+  };
+  // The years a DOS date-time holds, with a margin.
+  const std::int64_t from = 315'532'800 - 2 * 86'400;  // 1980-01-01 UTC, less two days
+  const std::int64_t to = 4'354'819'200;               // 2108-01-01 UTC
+  for (const char* name : zones) {
+    SCOPED_TRACE(name);
+    TzScope tz(name);
+    const auto zone = MakeSystemTimeZone();
+    const auto offsetAt = [](std::int64_t seconds) {
+      const std::time_t t = static_cast<std::time_t>(seconds);
+      std::tm fields{};
+      EXPECT_NE(localtime_r(&t, &fields), nullptr);
+      return static_cast<std::int64_t>(fields.tm_gmtoff);
+    };
+    int failures = 0;
+    const auto check = [&](std::int64_t seconds) {
+      const FileTime utc = FileTimeFromUnix(seconds, 500'000'000);
+      FileTime local = 0;
+      const bool converted = zone->UtcToLocal(utc, local);
+      const FileTime expected = utc + static_cast<FileTime>(offsetAt(seconds) * 10'000'000);
+      if ((!converted || local != expected) && ++failures <= 5) {
+        ADD_FAILURE() << "at Unix second " << seconds;
+      }
+    };
+    std::vector<std::int64_t> seconds;
+    constexpr std::int64_t kStep = 21'607;  // six hours and a few seconds
+    std::int64_t last = offsetAt(from);
+    for (std::int64_t t = from; t < to; t += kStep) {
+      seconds.push_back(t);
+      const std::int64_t offset = offsetAt(t);
+      if (offset == last) continue;
+      // The transition's own second, found with the C library.
+      std::int64_t before = t - kStep, after = t;
+      while (after - before > 1) {
+        const std::int64_t middle = before + (after - before) / 2;
+        (offsetAt(middle) == last ? before : after) = middle;
+      }
+      for (std::int64_t near : {before - 1, before, after, after + 1}) seconds.push_back(near);
+      last = offset;
+    }
+    for (std::int64_t t : seconds) check(t);
+    // Once more with a fresh zone, out of order: periods found later serve
+    // times before them.
+    std::shuffle(seconds.begin(), seconds.end(), std::mt19937(7));
+    const auto shuffledZone = MakeSystemTimeZone();
+    for (std::size_t i = 0; i < seconds.size(); i += 37) {
+      const FileTime utc = FileTimeFromUnix(seconds[i]);
+      FileTime local = 0;
+      ASSERT_TRUE(shuffledZone->UtcToLocal(utc, local));
+      EXPECT_EQ(local, utc + static_cast<FileTime>(offsetAt(seconds[i]) * 10'000'000));
+    }
+  }
 }
 
 }  // namespace

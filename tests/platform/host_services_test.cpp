@@ -1,6 +1,12 @@
 // The clock, regular files, the shell and volumes.
 #include <gtest/gtest.h>
+
+#include <QMimeDatabase>
+#include <QMimeType>
+#include <QRegularExpression>
+
 #include <unistd.h>
+#include <thread>
 
 #include <chrono>
 #include <cstdlib>
@@ -90,6 +96,77 @@ TEST(DesktopShellTest, TypeNamesByExtension) {
   EXPECT_EQ(shell->TypeName("/nowhere/noextension"), "");
   EXPECT_LE(shell->TypeName("/nowhere/a.docx").size(), 80u * 4);
   EXPECT_FALSE(shell->Open(""));
+}
+
+// Type names are kept per type once asked for: asked again, in any order
+// and from two threads at once, each file still gets its own type's name.
+TEST(DesktopShellTest, TypeNamesAskedAgainStayTheirTypes) {
+  const auto shell = MakeDesktopShell();
+  const std::pair<const char*, const char*> files[] = {
+      {"/a/readme.txt", "plain text document"},  {"/a/PHOTO.JPG", "JPEG image"},
+      {"/a/b/notes.TXT", "plain text document"}, {"/a/data.qqqzzz", ""},
+      {"/a/c/picture.jpeg", "JPEG image"},
+  };
+  const auto askAll = [&] {
+    for (int round = 0; round < 50; ++round) {
+      for (const auto& [path, name] : files) EXPECT_EQ(shell->TypeName(path), name) << path;
+    }
+  };
+  std::thread other(askAll);
+  askAll();
+  other.join();
+}
+
+// Answers are kept per ending of the name; each must still be the
+// database's own for that name. Names made from every pattern of every type
+// (in both cases, behind other endings, with a stray character after),
+// names that match patterns of other forms ("readme*", "makefile",
+// "*.[1-9]"), and names that match nothing, each asked twice.
+TEST(DesktopShellTest, TypeNamesKeptPerEndingAreTheDatabasesOwn) {
+  const QMimeDatabase database;
+  const auto expected = [&](const QString& name) -> std::string {
+    const QMimeType type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault()) return {};
+    return type.comment().left(80).toStdString();
+  };
+  QStringList names = {"README",
+                       "readme.md",
+                       "ReadMe.txt",
+                       "Makefile",
+                       "makefile.am",
+                       "core",
+                       "CORE",
+                       "libfoo.so.1",
+                       "libfoo.so.1.2",
+                       "page.3",
+                       "page.3x",
+                       "a.tar.gz",
+                       "A.TAR.GZ",
+                       "x.gz",
+                       "file.C",
+                       "file.c",
+                       "backup~",
+                       "history,v",
+                       "50%",
+                       "noextension",
+                       ".hidden",
+                       "trailing.",
+                       "many.dots.in.name.txt",
+                       "001.vdr"};
+  for (const QMimeType& type : database.allMimeTypes()) {
+    for (QString pattern : type.globPatterns()) {
+      pattern.replace(QRegularExpression("\\[([^\\]])[^\\]]*\\]"), "\\1");
+      pattern.replace(u'*', u'x').replace(u'?', u'q');
+      names << pattern << pattern.toUpper() << "dir.v2." + pattern << pattern + "z";
+    }
+  }
+  const auto shell = MakeDesktopShell();
+  for (int round = 0; round < 2; ++round) {
+    for (const QString& name : names) {
+      const std::string path = "/a/b/" + name.toStdString();
+      ASSERT_EQ(shell->TypeName(path), expected(name)) << path << " (round " << round << ")";
+    }
+  }
 }
 
 TEST(FakeShellTest, NamesTypesAndRecordsOpens) {

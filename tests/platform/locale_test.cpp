@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,79 @@ TEST(LocaleTest, SortKeysOrderAsTheComparisonsDo) {
   EXPECT_LT(us->CompareCaseInsensitive("\u00e4pfel", "zebra"), 0);
   // Swedish puts a-umlaut after z.
   EXPECT_GT(MakeLocale("sv_SE")->CompareCaseInsensitive("\u00e4pfel", "zebra"), 0);
+}
+
+// Two ASCII names are compared by a table of the collation's own weights
+// where the locale allows it; the order must be ICU's exactly, and locales
+// that join ASCII letters ("ch" in Czech, "aa" in Danish, "dz" in
+// Hungarian, "ll" in Welsh) must be left to ICU. Pairs of texts that differ
+// by one edit, so that the comparison goes past their common start, over
+// letters of both cases, digits, blanks, punctuation and ignorable controls.
+TEST(LocaleTest, AsciiTableOrdersAsTheCollationDoes) {
+  const std::string alphabet =
+      "aAbBcChHdDzZsSlLjJnNyYiIoOeEwWvVtTgGqQxX0129 ._-~()!#$%&'+,;=@[]^`{}\x01\x7f\t";
+  struct Case {
+    const char* locale;
+    bool table;  // whether the table serves this locale
+  };
+  const Case cases[] = {
+      {"en_US", true},  {"de_DE", true},  {"fr_CA", true},  {"sv_SE", true},  {"fi_FI", true},
+      {"tr_TR", true},  {"et_EE", true},  {"ja_JP", true},  {"C", true},      {"cs_CZ", false},
+      {"da_DK", false}, {"hu_HU", false}, {"hr_HR", false}, {"cy_GB", false}, {"lt_LT", false},
+  };
+  std::mt19937 random(11);
+  const auto pick = [&] { return alphabet[random() % alphabet.size()]; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const auto locale = MakeLocale(c.locale);
+    const std::uint8_t* ranks = locale->AsciiCollationRanks();
+    EXPECT_EQ(ranks != nullptr, c.table);
+    for (int k = 0; k < 20000; ++k) {
+      std::string a;
+      for (int length = random() % 9; length > 0; --length) a += pick();
+      std::string b = a;
+      const std::size_t at = random() % (b.size() + 1);
+      switch (random() % 3) {
+        case 0:
+          b.insert(at, 1, pick());
+          break;
+        case 1:
+          if (at < b.size()) b.erase(at, 1);
+          break;
+        default:
+          if (at < b.size()) b[at] = pick();
+          break;
+      }
+      const int byKeys =
+          Sign(locale->SortKeyCaseInsensitive(a).compare(locale->SortKeyCaseInsensitive(b)));
+      ASSERT_EQ(
+          Sign(locale->CollateCaseInsensitive(a, CollationForm::kAscii, b, CollationForm::kAscii)),
+          byKeys)
+          << a << " / " << b;
+      ASSERT_EQ(Sign(locale->CompareCaseInsensitive(a, b)), byKeys) << a << " / " << b;
+      if (ranks != nullptr) {
+        ASSERT_EQ(Sign(CompareByAsciiRanks(ranks, a, b)), byKeys) << a << " / " << b;
+        std::string keyA, keyB;
+        AppendAsciiRankKey(ranks, a, keyA);
+        AppendAsciiRankKey(ranks, b, keyB);
+        ASSERT_EQ(Sign(keyA.compare(keyB)), byKeys) << a << " / " << b;
+      }
+    }
+  }
+}
+
+TEST(LocaleTest, CollationForms) {
+  const std::pair<const char*, CollationForm> cases[] = {
+      {"", CollationForm::kAscii},
+      {"file_000123_ab.txt", CollationForm::kAscii},
+      {"a rather long name with blanks.txt", CollationForm::kAscii},
+      {"caf\u00e9.txt", CollationForm::kUtf8},
+      {"0123456789abcdef\u20ac", CollationForm::kUtf8},
+      {"latin1-\xe9t\xe9.txt", CollationForm::kBytes},
+      {"0123456789abcdef\xff", CollationForm::kBytes},
+      {"overlong-\xc0\xaf", CollationForm::kBytes},
+  };
+  for (const auto& [text, form] : cases) EXPECT_EQ(CollationFormOf(text), form) << text;
 }
 
 TEST(LocaleTest, Utf8Validation) {

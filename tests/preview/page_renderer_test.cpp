@@ -13,7 +13,16 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+#include "platform/text_font.h"
 #include "platform/text_measurer.h"
+#include "preview/page_canvas.h"
 #include "preview/page_record.h"
 #include "support/gui_application.h"
 
@@ -210,6 +219,105 @@ TEST(PageRendererTest, DrawsInTheFontTheTextWasMeasuredIn) {
                   0.5);
     }
   }
+}
+
+// The content of every stream of a PDF, unpacked.
+std::vector<QByteArray> PdfStreams(const QByteArray& pdf) {
+  std::vector<QByteArray> streams;
+  qsizetype at = 0;
+  for (;;) {
+    const qsizetype start = pdf.indexOf("stream\n", at);
+    if (start < 0) break;
+    const qsizetype end = pdf.indexOf("endstream", start);
+    if (end < 0) break;
+    QByteArray packed = pdf.mid(start + 7, end - start - 7);
+    // qUncompress wants the unpacked size first; a generous guess serves.
+    QByteArray sized(4, 0);
+    sized[0] = char(0x04);  // 64 MiB
+    const QByteArray content = qUncompress(sized + packed);
+    streams.push_back(content.isEmpty() ? packed : content);
+    at = end;
+  }
+  return streams;
+}
+
+QByteArray WritePdfOf(const PageRecord& page) {
+  QByteArray pdf;
+  QBuffer buffer(&pdf);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setCreator("test");
+    QPainter painter(&writer);
+    RenderPage(painter, page);
+  }
+  return pdf;
+}
+
+// Plain texts go to the PDF as glyphs, without shaping them again; the PDF
+// must be the one drawing the texts gives, to the byte: the same glyphs at
+// the same places in the same fonts. The page holds plain texts in three
+// fonts, one that is not plain, an opaque one and a line between them.
+TEST(PageRendererTest, PlainTextsGiveThePdfThatDrawingTheTextsGives) {
+  EnsureGuiApplication();
+  const auto measurer = MakeTextMeasurer();
+  PageRecord recorded;
+  TPageMetaFileCanvas canvas(recorded, *measurer, 600);
+  const struct {
+    const char* font;
+    int points;
+    bool bold;
+    const char* text;
+  } texts[] = {
+      {"Arial", 10, true, "Directory of: /tmp/tabulon/tree/*.*"},
+      {"Arial", 10, false, "file_000123_ab.txt"},
+      {"Arial", 10, false, "1,234,567"},
+      {"Arial", 10, false, "12/31/2003  3:05pm"},
+      {"Arial", 10, false, "A   "},
+      {"Arial", 10, false, "caf\xc3\xa9 \xe2\x82\xac.txt"},
+      {"Liberation Serif", 12, false, "AVAWAYTo Ty fi fl ffi"},
+      {"Liberation Mono", 8, true, "MMMMMMMM.MMM  99/99/9999"},
+  };
+  int y = 300;
+  for (const auto& t : texts) {
+    canvas.SetFontName(t.font);
+    canvas.SetFontSize(t.points);
+    canvas.SetFontBold(t.bold);
+    canvas.TextOut(300, y, t.text);
+    y += 120;
+  }
+  canvas.MoveTo(300, y);
+  canvas.LineTo(3000, y);
+  canvas.SetBrushStyle(BrushStyle::kSolid);
+  canvas.SetBrushColor(kWhite);
+  canvas.TextOut(300, y + 50, "opaque.txt");
+
+  // The same page with every text drawn as a text.
+  PageRecord drawn;
+  int plain = 0;
+  for (const PageCommand& command : recorded.Commands()) {
+    if (command.kind == PageCommandKind::kText) {
+      const PageText text = recorded.DecodeText(command);
+      plain += text.plain ? 1 : 0;
+      drawn.AddText(text.x, text.y, text.text, *text.font, text.opaque, text.background, false);
+    } else if (command.kind == PageCommandKind::kLine) {
+      drawn.AddLine(command.a, command.b, command.c, command.d, recorded.Pens()[command.style]);
+    }
+  }
+  EXPECT_GE(plain, 7);  // all but the accented one
+
+  const std::vector<QByteArray> fromGlyphs = PdfStreams(WritePdfOf(recorded));
+  const std::vector<QByteArray> fromTexts = PdfStreams(WritePdfOf(drawn));
+  ASSERT_EQ(fromGlyphs.size(), fromTexts.size());
+  ASSERT_FALSE(fromGlyphs.empty());
+  for (std::size_t i = 0; i < fromGlyphs.size(); ++i) {
+    EXPECT_EQ(fromGlyphs[i], fromTexts[i]) << "stream " << i;
+  }
+  // The page's text went out as glyphs (Tj) in both.
+  EXPECT_TRUE(fromGlyphs[0].contains(" Tj"));
 }
 
 }  // namespace

@@ -71,6 +71,32 @@ TEST(TextFitTest, SplitsOverTwoLines) {
   EXPECT_EQ(heading.second, longPath.substr(10, 1000));
 }
 
+// A measurer that finds the cut itself gives the lines that measuring each
+// start gives: the measurer's own answer (FixedTextMeasurer keeps the
+// general one) stands in for it.
+TEST(TextFitTest, SplitsTheSameWhenTheMeasurerFindsTheCut) {
+  const testing::FixedTextMeasurer measurer;
+  const MeasureFont font{"Arial", 83, false, false};
+  const FitLengthOf fit = [&](std::string_view text, int width) {
+    return measurer.FitLength(font, text, width);
+  };
+  const std::string e = "\xC3\xA9";
+  const std::string texts[] = {"short", "abcdefghijklmnopqrstuvwxyz", "/" + std::string(1200, 'p'),
+                               e + "x" + e + e + "\xFF\xFE" + e, ""};
+  for (const std::string& text : texts) {
+    for (int width : {-10, 0, 9, 10, 35, 100, 101}) {
+      for (bool fitSecond : {true, false}) {
+        const TwoLines measured = SplitToWidth(text, width, Width, fitSecond);
+        const TwoLines cut = SplitToFit(text, width, fit, fitSecond);
+        EXPECT_EQ(cut.first, measured.first) << text << " in " << width;
+        EXPECT_EQ(cut.second, measured.second) << text << " in " << width;
+        EXPECT_EQ(cut.wrapped, measured.wrapped) << text << " in " << width;
+      }
+      EXPECT_EQ(FitText(text, width, fit), FitToWidth(text, width, Width));
+    }
+  }
+}
+
 TEST(TextFitTest, RestStopsAtACharacterCount) {
   const std::string e = "\xC3\xA9";
   std::string text = "ab";
