@@ -28,7 +28,6 @@ inline void RenderDetails(const std::string& longName, const DetailSources& sour
     EntryValues values;
     values.shortName = longName;
     values.longName = longName;
-    values.sizeField = "      1234";
     values.dateText = "12/31/2003  3:05pm";
     values.attrText = "   A";
     values.size = 1234;

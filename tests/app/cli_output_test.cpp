@@ -23,10 +23,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/root_fixtures.h"
 #include "support/temp_tree.h"
 #include "support/test_files.h"
@@ -39,11 +41,6 @@ using testing::ReadFile;
 using testing::TempTree;
 
 constexpr std::int64_t kStamp = 1072883100;  // 2003-12-31 15:05 UTC
-
-std::string ProgramPath() {
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path() / "../../src/app/tabulon").lexically_normal().string();
-}
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
@@ -64,12 +61,8 @@ bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
-struct Outcome {
-  int status = -1;
-  bool timedOut = false;
-  std::string out;
-  std::string err;
-};
+using testing::TabulonPath;
+using Outcome = testing::ProgramOutcome;
 
 class CliOutputTest : public ::testing::Test {
  protected:
@@ -96,58 +89,32 @@ class CliOutputTest : public ::testing::Test {
   // The time zone is an hour east of UTC, so that Qt's own stamp of a PDF
   // would be longer than the one the program writes.
   pid_t Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {ProgramPath()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = {"SOURCE_DATE_EPOCH=" + std::to_string(kStamp),
-                                    "TZ=CET-1",
-                                    "LC_ALL=en_US.UTF-8",
-                                    "XDG_CONFIG_HOME=" + tree_.Path("cfg"),
-                                    "HOME=" + tree_.Root(),
-                                    "XDG_RUNTIME_DIR=" + tree_.Root(),
-                                    "QT_QPA_PLATFORM=offscreen",
-                                    "PATH=/usr/bin:/bin"};
-    const std::string outPath = tree_.Path("stdout"), errPath = tree_.Path("stderr");
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (fileSizeLimit_ > 0) {
-        const rlimit limit{fileSizeLimit_, fileSizeLimit_};
+    testing::ProgramStart start;
+    start.argv = {TabulonPath()};
+    start.argv.insert(start.argv.end(), args.begin(), args.end());
+    start.env = {"SOURCE_DATE_EPOCH=" + std::to_string(kStamp),
+                 "TZ=CET-1",
+                 "LC_ALL=en_US.UTF-8",
+                 "XDG_CONFIG_HOME=" + tree_.Path("cfg"),
+                 "HOME=" + tree_.Root(),
+                 "XDG_RUNTIME_DIR=" + tree_.Root(),
+                 "QT_QPA_PLATFORM=offscreen",
+                 "PATH=/usr/bin:/bin"};
+    start.outPath = tree_.Path("stdout");
+    start.errPath = tree_.Path("stderr");
+    if (fileSizeLimit_ > 0) {
+      const rlimit limit{fileSizeLimit_, fileSizeLimit_};
+      start.inChild = [limit] {
         setrlimit(RLIMIT_FSIZE, &limit);
         signal(SIGXFSZ, SIG_IGN);  // kept across exec: a failed write, not a killed program
-      }
-      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(err, 2);
-      std::vector<char*> cargv, cenv;
-      for (std::string& a : argv) cargv.push_back(a.data());
-      for (std::string& e : env) cenv.push_back(e.data());
-      cargv.push_back(nullptr);
-      cenv.push_back(nullptr);
-      execve(cargv[0], cargv.data(), cenv.data());
-      _exit(127);
+      };
     }
-    return pid;
+    run_ = std::make_unique<testing::ProgramRun>(std::move(start));
+    return run_->Pid();
   }
 
   // Waits for the program, killing it when it hangs.
-  Outcome Finish(pid_t pid, std::chrono::seconds limit = 60s) {
-    Outcome outcome;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        outcome.timedOut = true;
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(tree_.Path("stdout"));
-    outcome.err = ReadFile(tree_.Path("stderr"));
-    return outcome;
-  }
+  Outcome Finish(pid_t /*pid*/, std::chrono::seconds limit = 60s) { return run_->Finish(limit); }
 
   Outcome Run(const std::vector<std::string>& args) { return Finish(Start(args)); }
 
@@ -170,6 +137,7 @@ class CliOutputTest : public ::testing::Test {
   }
 
   TempTree tree_;
+  std::unique_ptr<testing::ProgramRun> run_;
   rlim_t fileSizeLimit_ = 0;  // RLIMIT_FSIZE of the program; 0 none
 };
 

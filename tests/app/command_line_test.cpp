@@ -11,11 +11,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/temp_tree.h"
 #include "support/test_files.h"
 
@@ -27,16 +29,8 @@ using testing::TempTree;
 
 constexpr std::int64_t kStamp = 1072883100;  // 2003-12-31 15:05 UTC
 
-std::string ProgramPath() {
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path() / "../../src/app/tabulon").lexically_normal().string();
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::TabulonPath;
+using Outcome = testing::ProgramOutcome;
 
 class CommandLineTest : public ::testing::Test {
  protected:
@@ -69,36 +63,17 @@ class CommandLineTest : public ::testing::Test {
 
   // Starts the program; its output goes to files in the tree.
   pid_t Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {ProgramPath()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = Environment();
-    const std::string outPath = tree_.Path("stdout"), errPath = tree_.Path("stderr");
-    pid_t pid = fork();
-    if (pid == 0) {
-      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(err, 2);
-      std::vector<char*> cargv, cenv;
-      for (std::string& a : argv) cargv.push_back(a.data());
-      for (std::string& e : env) cenv.push_back(e.data());
-      cargv.push_back(nullptr);
-      cenv.push_back(nullptr);
-      execve(cargv[0], cargv.data(), cenv.data());
-      _exit(127);
-    }
-    return pid;
+    testing::ProgramStart start;
+    start.argv = {TabulonPath()};
+    start.argv.insert(start.argv.end(), args.begin(), args.end());
+    start.env = Environment();
+    start.outPath = tree_.Path("stdout");
+    start.errPath = tree_.Path("stderr");
+    run_ = std::make_unique<testing::ProgramRun>(std::move(start));
+    return run_->Pid();
   }
 
-  Outcome Finish(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome outcome;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(tree_.Path("stdout"));
-    outcome.err = ReadFile(tree_.Path("stderr"));
-    return outcome;
-  }
+  Outcome Finish(pid_t /*pid*/) { return run_->Finish(); }
 
   Outcome Run(const std::vector<std::string>& args) { return Finish(Start(args)); }
 
@@ -115,6 +90,7 @@ class CommandLineTest : public ::testing::Test {
   std::string Data() const { return tree_.Path("data"); }
 
   TempTree tree_;
+  std::unique_ptr<testing::ProgramRun> run_;
 };
 
 TEST_F(CommandLineTest, ExportsTheFolderAsPlainText) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/open_path.h"
 #include "support/deep_tree.h"
 #include "support/fixture_mp3.h"
+#include "support/program_run.h"
 #include "support/temp_tree.h"
 #include "support/test_files.h"
 
@@ -34,16 +36,8 @@ std::filesystem::path TestDirectory() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
-std::string ProgramPath() {
-  return (TestDirectory() / "../../src/app/tabulon").lexically_normal().string();
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-  double seconds = 0;
-};
+using testing::TabulonPath;
+using Outcome = testing::ProgramOutcome;
 
 // How the program is started.
 struct Options {
@@ -60,47 +54,27 @@ class HardFoldersTest : public ::testing::Test {
   }
 
   pid_t Start(const std::vector<std::string>& args, const Options& options = {}) {
-    std::vector<std::string> argv = {ProgramPath(), "--defaults"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = {
-        "SOURCE_DATE_EPOCH=1072883100", "TZ=UTC",
-        "LC_ALL=en_US.UTF-8",           "XDG_CONFIG_HOME=" + tree_.Path("cfg"),
-        "HOME=" + tree_.Root(),         "XDG_RUNTIME_DIR=" + tree_.Path("out"),
-        "QT_QPA_PLATFORM=offscreen",    "PATH=/usr/bin:/bin"};
-    if (!options.preload.empty()) env.push_back("LD_PRELOAD=" + options.preload);
-    const std::string outPath = tree_.Path("out/stdout"), errPath = tree_.Path("out/stderr");
-    started_ = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(err, 2);
-      if (options.unprivileged && geteuid() == 0) {
+    testing::ProgramStart start;
+    start.argv = {TabulonPath(), "--defaults"};
+    start.argv.insert(start.argv.end(), args.begin(), args.end());
+    start.env = {"SOURCE_DATE_EPOCH=1072883100", "TZ=UTC",
+                 "LC_ALL=en_US.UTF-8",           "XDG_CONFIG_HOME=" + tree_.Path("cfg"),
+                 "HOME=" + tree_.Root(),         "XDG_RUNTIME_DIR=" + tree_.Path("out"),
+                 "QT_QPA_PLATFORM=offscreen",    "PATH=/usr/bin:/bin"};
+    if (!options.preload.empty()) start.env.push_back("LD_PRELOAD=" + options.preload);
+    start.outPath = tree_.Path("out/stdout");
+    start.errPath = tree_.Path("out/stderr");
+    if (options.unprivileged && geteuid() == 0) {
+      start.inChild = [] {
         const gid_t nobody = testing::UnprivilegedFileAccess::kNobody;
         if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(126);
-      }
-      std::vector<char*> cargv, cenv;
-      for (std::string& a : argv) cargv.push_back(a.data());
-      for (std::string& e : env) cenv.push_back(e.data());
-      cargv.push_back(nullptr);
-      cenv.push_back(nullptr);
-      execve(cargv[0], cargv.data(), cenv.data());
-      _exit(127);
+      };
     }
-    return pid;
+    run_ = std::make_unique<testing::ProgramRun>(std::move(start));
+    return run_->Pid();
   }
 
-  Outcome Finish(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome outcome;
-    outcome.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(tree_.Path("out/stdout"));
-    outcome.err = ReadFile(tree_.Path("out/stderr"));
-    return outcome;
-  }
+  Outcome Finish(pid_t /*pid*/) { return run_->Finish(); }
 
   Outcome Run(const std::vector<std::string>& args, const Options& options = {}) {
     return Finish(Start(args, options));
@@ -109,7 +83,7 @@ class HardFoldersTest : public ::testing::Test {
   std::string Data() const { return tree_.Path("data"); }
 
   TempTree tree_;
-  Clock::time_point started_;
+  std::unique_ptr<testing::ProgramRun> run_;
 };
 
 // 3,000 folders deep, twice the longest path the system takes: every folder

@@ -19,6 +19,7 @@
 #include "support/fake_shell.h"
 #include "support/fake_time_zone.h"
 #include "support/fake_volumes.h"
+#include "support/fixture_tools.h"
 #include "support/gui_application.h"
 #include "support/temp_tree.h"
 
@@ -27,16 +28,7 @@ namespace {
 
 using testing::EnsureGuiApplication;
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
+using testing::RunCommand;
 
 // pdftotext's layout with runs of blanks made one and empty lines left out,
 // so that the comparison does not hang on how it spaces the columns.

@@ -27,22 +27,13 @@
 #include "preview/page_record.h"
 #include "preview/preview_printer.h"
 #include "preview/printer_device.h"
+#include "support/fixture_tools.h"
 #include "window_fixture.h"
 
 namespace tabulon::testing {
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return output;
-  std::array<char, 4096> buffer;
-  std::size_t read;
-  while ((read = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) {
-    output.append(buffer.data(), read);
-  }
-  return output;
-}
+using testing::RunCommand;
 
 std::vector<std::string> SortedWords(const std::string& text) {
   std::istringstream in(text);

@@ -31,6 +31,7 @@
 #include "support/fixture_image.h"
 #include "support/fixture_mp3.h"
 #include "support/fixture_pe.h"
+#include "support/fixture_tools.h"
 #include "support/recording_job_host.h"
 #include "support/temp_tree.h"
 
@@ -282,15 +283,7 @@ TerminalRun RunOnTerminal(const TempTree& tree, std::vector<std::string> args) {
 }
 
 std::string PdfText(const std::string& pdf) {
-  std::string text;
-  FILE* pipe = popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    text.append(buffer, got);
-  }
-  pclose(pipe);
-  return text;
+  return testing::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
 }
 
 TEST(CommandLineControls, NamesWithEscapesReachNoListingAndNoTerminalRaw) {

@@ -28,6 +28,7 @@
 #include "platform/text_measurer.h"
 #include "preview/preview_printer.h"
 #include "preview/printer_device.h"
+#include "support/fixture_tools.h"
 #include "support/gui_application.h"
 #include "support/test_files.h"
 
@@ -37,17 +38,7 @@ namespace {
 using testing::EnsureGuiApplication;
 using testing::ReadFile;
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return output;
-  std::array<char, 4096> buffer;
-  std::size_t read;
-  while ((read = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) {
-    output.append(buffer.data(), read);
-  }
-  return output;
-}
+using testing::RunCommand;
 
 // The lines of the text, without trailing blanks, empty lines dropped.
 std::string Squeeze(const std::string& text) {

@@ -7,9 +7,10 @@
 
 namespace tabulon::testing {
 
-ToolResult RunTool(const std::string& commandLine) {
+namespace {
+
+ToolResult Run(const std::string& line) {
   ToolResult result;
-  const std::string line = commandLine + " 2>&1";
   FILE* pipe = ::popen(line.c_str(), "r");
   if (!pipe) return result;
   std::array<char, 4096> chunk;
@@ -19,6 +20,16 @@ ToolResult RunTool(const std::string& commandLine) {
   const int status = ::pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+}  // namespace
+
+ToolResult RunTool(const std::string& commandLine) {
+  return Run(commandLine + " 2>&1");
+}
+
+std::string RunCommand(const std::string& commandLine) {
+  return Run(commandLine).output;
 }
 
 std::string ShellQuote(const std::string& text) {

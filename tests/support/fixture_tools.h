@@ -14,6 +14,9 @@ struct ToolResult {
 // Runs a shell command line and gathers what it prints.
 ToolResult RunTool(const std::string& commandLine);
 
+// Runs a shell command line and gathers its standard output alone.
+std::string RunCommand(const std::string& commandLine);
+
 // Quotes a path or argument for the shell.
 std::string ShellQuote(const std::string& text);
 

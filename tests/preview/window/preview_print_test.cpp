@@ -31,23 +31,14 @@
 #include "preview/window/preview_form.h"
 #include "preview/window/preview_window.h"
 #include "preview_fixture.h"
+#include "support/fixture_tools.h"
 
 namespace tabulon {
 namespace {
 
 using namespace tabulon::testing;
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return output;
-  std::array<char, 4096> buffer;
-  std::size_t read;
-  while ((read = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) {
-    output.append(buffer.data(), read);
-  }
-  return output;
-}
+using testing::RunCommand;
 
 // A printer whose jobs are kept, and which can be made to fail at the end.
 class FakePrinter : public ReferenceDevice {
