@@ -154,7 +154,7 @@ bool AppendPlainAsciiColumns(std::string& out, const EntryValues& values, const 
   char* p = line;
   const auto put = [&p](std::string_view text, std::size_t width, bool cut) {
     const std::size_t length = cut && text.size() > width ? width : text.size();
-    std::memcpy(p, text.data(), length);
+    if (length > 0) std::memcpy(p, text.data(), length);  // an empty view may hold no pointer
     p += length;
     for (std::size_t i = length; i < width; ++i) *p++ = ' ';
   };
