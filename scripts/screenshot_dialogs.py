@@ -10,52 +10,26 @@ Usage: screenshot_dialogs.py TABULON FOLDER OUT-FOLDER [NAME-SUFFIX]
 The program runs with $SHOT_PROGRAM_PATH as its PATH when that is set.
 """
 import os
-import signal
 import subprocess
 import sys
 import time
 
-
-def wait_for(what, condition, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.1)
-    raise SystemExit("screenshots: timed out waiting for " + what)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from accessibility import (Failure, act, centre, find, start_accessibility_bus,  # noqa: E402
+                           start_program, stop, wait_for)
 
 
 def main():
     program, folder, out = sys.argv[1:4]
     suffix = sys.argv[4] if len(sys.argv) > 4 else ""
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                start_new_session=True, stderr=subprocess.DEVNULL)
-    app = None
+    launcher = app = None
     try:
-        wait_for("the accessibility bus", lambda: subprocess.run(
-            ["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
-             "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0)
+        launcher = start_accessibility_bus()
         import pyatspi
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        env = dict(os.environ)
         if os.environ.get("SHOT_PROGRAM_PATH"):
             env["PATH"] = os.environ["SHOT_PROGRAM_PATH"]
-        app = subprocess.Popen([program, folder], env=env)
-
-        def application():
-            for node in pyatspi.Registry.getDesktop(0):
-                if node is not None and node.name == "Tabulon":
-                    return node
-            return None
-        tabulon = wait_for("the window", application)
-
-        def find(root, role, name, prefix=False):
-            return pyatspi.utils.findDescendant(
-                root, lambda n: n is not None and n.getRoleName() == role and
-                (n.name.startswith(name) if prefix else n.name == name), breadth_first=True)
-
-        def act(node):
-            node.queryAction().doAction(0)
+        app, tabulon = start_program([program, folder], env)
 
         def dialogs():
             # The page header and save dialogs stay when hidden: only the
@@ -101,10 +75,6 @@ def main():
             wait_for(name, dialogs)
             shoot(name)
             close_dialog()
-
-        def centre(node):
-            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            return box.x + box.width // 2, box.y + box.height // 2
 
         # The about box with the mouse on its web link.
         act(find(window, "menu item", "About"))
@@ -165,12 +135,10 @@ def main():
         # Last, as the pop-up closes only with a click outside it.
         act(find(find(window, "text", "From"), "push button", "Choose a date"))
         shoot("popup-calendar")
+    except Failure as failure:
+        raise SystemExit("screenshots: %s" % failure)
     finally:
-        if app is not None:
-            app.terminate()
-            app.wait()
-        os.killpg(launcher.pid, signal.SIGTERM)
-        launcher.wait()
+        stop(app, launcher)
 
 
 if __name__ == "__main__":

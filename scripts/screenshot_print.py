@@ -8,49 +8,23 @@ session and a private CUPS scheduler.
 Usage: screenshot_print.py TABULON FOLDER OUT-FOLDER
 """
 import os
-import signal
 import subprocess
 import sys
 import time
 
-
-def wait_for(what, condition, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.1)
-    raise SystemExit("screenshots: timed out waiting for " + what)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from accessibility import (Failure, act, find, start_accessibility_bus,  # noqa: E402
+                           start_program, stop, wait_for)
 
 
 def main():
     program, folder, out = sys.argv[1:4]
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                start_new_session=True, stderr=subprocess.DEVNULL)
-    app = None
+    launcher = app = None
     try:
-        wait_for("the accessibility bus", lambda: subprocess.run(
-            ["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
-             "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0)
+        launcher = start_accessibility_bus()
         import pyatspi
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        app = subprocess.Popen([program, folder], env=env)
-
-        def application():
-            for node in pyatspi.Registry.getDesktop(0):
-                if node is not None and node.name == "Tabulon":
-                    return node
-            return None
-        tabulon = wait_for("the window", application)
-
-        def find(root, role, name, prefix=False):
-            return pyatspi.utils.findDescendant(
-                root, lambda n: n is not None and n.getRoleName() == role and
-                (n.name.startswith(name) if prefix else n.name == name), breadth_first=True)
-
-        def act(node):
-            node.queryAction().doAction(0)
+        env = dict(os.environ)
+        app, tabulon = start_program([program, folder], env)
 
         def act_modal(node):
             # A button that opens a modal dialog answers only when the dialog
@@ -86,12 +60,10 @@ def main():
         act(find(dialog, "push button", "Cancel"))
         wait_for("the print dialog to close", lambda: find(tabulon, "dialog", "Print") is None)
         act(find(preview, "push button", "Close"))
+    except Failure as failure:
+        raise SystemExit("screenshots: %s" % failure)
     finally:
-        if app is not None:
-            app.terminate()
-            app.wait()
-        os.killpg(launcher.pid, signal.SIGTERM)
-        launcher.wait()
+        stop(app, launcher)
 
 
 if __name__ == "__main__":

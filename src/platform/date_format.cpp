@@ -180,6 +180,30 @@ inline char* PutNumber(char* p, int value, int digits) {
 
 }  // namespace
 
+char* CompiledDateFormat::PutNumberField(char* p, Field field, int width,
+                                         const CalendarTime& t) const {
+  switch (field) {
+    case Field::kYear2:
+      return PutNumber(p, t.year % 100, 2);
+    case Field::kYear4:
+      return PutNumber(p, t.year, 4);
+    case Field::kDay:
+      return PutNumber(p, t.day, width);
+    case Field::kMonth:
+      return PutNumber(p, t.month, width);
+    case Field::kHour:
+      return PutNumber(p, twelveHour_ ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour, width);
+    case Field::kMinute:
+      return PutNumber(p, t.minute, width);
+    case Field::kSecond:
+      return PutNumber(p, t.second, width);
+    case Field::kMilli:
+      return PutNumber(p, t.millisecond, width);
+    default:
+      return p;
+  }
+}
+
 CompiledDateFormat::CompiledDateFormat(std::string_view pattern,
                                        const DateTimeSeparators& separators)
     : CompiledDateFormat(pattern) {
@@ -245,33 +269,12 @@ void CompiledDateFormat::AppendTo(std::string& out, const CalendarTime& t) const
           p += piece.pmLength;
         }
         break;
-      case Field::kYear2:
-        p = PutNumber(p, t.year % 100, 2);
-        break;
-      case Field::kYear4:
-        p = PutNumber(p, t.year, 4);
-        break;
-      case Field::kDay:
-        p = PutNumber(p, t.day, piece.width);
-        break;
-      case Field::kMonth:
-        p = PutNumber(p, t.month, piece.width);
-        break;
-      case Field::kHour:
-        p = PutNumber(p, twelveHour_ ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour, piece.width);
-        break;
-      case Field::kMinute:
-        p = PutNumber(p, t.minute, piece.width);
-        break;
-      case Field::kSecond:
-        p = PutNumber(p, t.second, piece.width);
-        break;
-      case Field::kMilli:
-        p = PutNumber(p, t.millisecond, piece.width);
-        break;
       case Field::kDateSeparator:
       case Field::kTimeSeparator:
         break;  // put in when the format was made
+      default:
+        p = PutNumberField(p, piece.field, piece.width, t);
+        break;
     }
   }
   out.append(buffer, static_cast<std::size_t>(p - buffer));
@@ -303,33 +306,6 @@ void CompiledDateFormat::AppendTo(std::string& out, const CalendarTime& t,
       case Field::kText:
         text(piece.text);
         break;
-      case Field::kYear2:
-        p = PutNumber(p, t.year % 100, 2);
-        break;
-      case Field::kYear4:
-        p = PutNumber(p, t.year, 4);
-        break;
-      case Field::kDay:
-        p = PutNumber(p, t.day, piece.width);
-        break;
-      case Field::kMonth:
-        p = PutNumber(p, t.month, piece.width);
-        break;
-      case Field::kHour: {
-        int hour = t.hour;
-        if (twelveHour_) hour = hour % 12 == 0 ? 12 : hour % 12;
-        p = PutNumber(p, hour, piece.width);
-        break;
-      }
-      case Field::kMinute:
-        p = PutNumber(p, t.minute, piece.width);
-        break;
-      case Field::kSecond:
-        p = PutNumber(p, t.second, piece.width);
-        break;
-      case Field::kMilli:
-        p = PutNumber(p, t.millisecond, piece.width);
-        break;
       case Field::kAmPm:
         text(t.hour < 12 ? piece.text : piece.pm);
         break;
@@ -338,6 +314,9 @@ void CompiledDateFormat::AppendTo(std::string& out, const CalendarTime& t,
         break;
       case Field::kTimeSeparator:
         text(separators.time);
+        break;
+      default:
+        p = PutNumberField(p, piece.field, piece.width, t);
         break;
     }
   }

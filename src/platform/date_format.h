@@ -74,6 +74,9 @@ class CompiledDateFormat {
     char pm[kShortText] = {};
   };
   void MakeShortPieces();
+  // Writes the number a field stands for (nothing for texts and
+  // separators); returns the end. At most 12 bytes.
+  char* PutNumberField(char* p, Field field, int width, const CalendarTime& t) const;
 
   std::vector<Piece> pieces_;
   std::vector<ShortPiece> shortPieces_;

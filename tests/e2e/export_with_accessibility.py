@@ -17,29 +17,17 @@ Usage: export_with_accessibility.py TABULON
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 import urllib.parse
 
+from accessibility import (STEP_TIMEOUT, Failure, click, do_action, find, is_active,
+                           is_checked, showing, start_accessibility_bus, start_program, stop,
+                           wait_for)
+
 STAMP = 1072883100  # 2003-12-31 15:05 UTC
-STEP_TIMEOUT = 20   # seconds for any one thing to happen
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, condition, timeout=STEP_TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.1)
-    raise Failure("timed out waiting for " + what)
 
 
 def make_tree(root):
@@ -75,52 +63,8 @@ def environment(root):
         "TZ": "UTC",
         "LC_ALL": "en_US.UTF-8",
         "PATH": os.path.join(root, "bin") + ":" + env.get("PATH", "/usr/bin:/bin"),
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "QT_ACCESSIBILITY": "1",
     })
     return env
-
-
-def start_accessibility_bus():
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                start_new_session=True, stderr=subprocess.DEVNULL)
-
-    def bus_up():
-        reply = subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus",
-                                "--print-reply", "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
-                               capture_output=True, timeout=5)
-        return reply.returncode == 0
-    wait_for("the accessibility bus", bus_up)
-    return launcher
-
-
-def find(root, role, name, prefix=False):
-    import pyatspi
-
-    def matches(node):
-        if node is None or node.getRoleName() != role:
-            return False
-        return node.name.startswith(name) if prefix else node.name == name
-    return pyatspi.utils.findDescendant(root, matches, breadth_first=True)
-
-
-def do_action(node, *names):
-    action = node.queryAction()
-    for index in range(action.nActions):
-        if action.getName(index) in names:
-            action.doAction(index)
-            return
-    raise Failure("%r has none of the actions %s" % (node.name, names))
-
-
-def is_checked(node):
-    import pyatspi
-    return node.getState().contains(pyatspi.STATE_CHECKED)
-
-
-def is_active(node):
-    import pyatspi
-    return node.getState().contains(pyatspi.STATE_ACTIVE)
 
 
 def opened_paths(root):
@@ -134,20 +78,6 @@ def opened_paths(root):
             line = urllib.parse.unquote(line[len("file://"):])
         paths.append(line)
     return paths
-
-
-def click(node):
-    """A click of the mouse's first button in the middle of the node."""
-    import pyatspi
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    if box.width <= 0 or box.height <= 0:
-        raise Failure("%r is not on the screen" % node.name)
-    pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
-
-
-def showing(node):
-    import pyatspi
-    return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def choose_in_combo(combo, item):
@@ -168,15 +98,7 @@ def choose_in_combo(combo, item):
 
 
 def start(program, data, env):
-    import pyatspi
-    app = subprocess.Popen([program, data], env=env)
-
-    def application():
-        for node in pyatspi.Registry.getDesktop(0):
-            if node is not None and node.name == "Tabulon":
-                return node
-        return None
-    tabulon = wait_for("the window on the accessibility bus", application)
+    app, tabulon = start_program([program, data], env)
     window = wait_for("the main window", lambda: find(tabulon, "frame", "Tabulon"))
     return app, tabulon, window
 
@@ -207,22 +129,6 @@ def help_only(program, expected):
     finally:
         stop(app, launcher)
         shutil.rmtree(root, ignore_errors=True)
-
-
-def stop(app, launcher):
-    if app is not None:
-        app.terminate()
-        try:
-            app.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            app.kill()
-            app.wait()
-    if launcher is not None:
-        try:
-            os.killpg(launcher.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        launcher.wait()
 
 
 def export_through_the_dialogs(tabulon, window, root, data):

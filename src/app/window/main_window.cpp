@@ -130,7 +130,7 @@ TfrmMain::TfrmMain(const WindowServices& services, std::optional<std::string> st
   startFolder_ = PathText(ChooseStartingFolder(startArgument, chkHidden->isChecked(),
                                                *services_.services.fileSystem,
                                                PathBytes(QDir::homePath()), current));
-  SizeToDesign();
+  SizeToDefault();
 }
 
 bool TfrmMain::event(QEvent* event) {
@@ -501,8 +501,8 @@ void TfrmMain::ConnectHandlers() {
   connect(escape_, &QShortcut::activated, this, &TfrmMain::RequestCancel);
 }
 
-void TfrmMain::SizeToDesign() {
-  // The design's client area is 622 x 504 at a 13-pixel line of text; the
+void TfrmMain::SizeToDefault() {
+  // The default client area is 622 x 504 at a 13-pixel line of text; the
   // window keeps those proportions at the user's font, and never clips.
   const double scale = std::max(1.0, fontMetrics().height() / 13.0);
   QSize size(qRound(622 * scale), qRound(504 * scale) + menuBar()->sizeHint().height());

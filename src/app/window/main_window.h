@@ -166,7 +166,7 @@ class TfrmMain : public QMainWindow {
   void BuildMenus();
   void BuildControls();
   void ConnectHandlers();
-  void SizeToDesign();
+  void SizeToDefault();
   void RefreshFileList();
   FolderSelection CurrentSelection() const;
   bool CheckFolderSelection();
