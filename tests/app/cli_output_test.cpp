@@ -37,25 +37,12 @@ namespace tabulon {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::NamesInFolder;
 using testing::ReadFile;
+using testing::StatOf;
 using testing::TempTree;
 
 constexpr std::int64_t kStamp = 1072883100;  // 2003-12-31 15:05 UTC
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-struct stat StatOf(const std::string& path, bool follow = true) {
-  struct stat st {};
-  EXPECT_EQ(follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st), 0) << path;
-  return st;
-}
 
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
@@ -175,7 +162,7 @@ TEST_F(CliOutputTest, ARegularFileIsReplacedKeepingOwnerGroupAndMode) {
       EXPECT_EQ(st.st_gid, 4322u);
     }
   }
-  EXPECT_EQ(FolderEntries(tree_.Path("out")),
+  EXPECT_EQ(NamesInFolder(tree_.Path("out")),
             (std::vector<std::string>{"list.csv", "list.html", "list.pdf", "list.txt"}));
   if (!root) GTEST_SKIP() << "the owner and group were not tested: that needs root";
 }
@@ -205,7 +192,7 @@ TEST_F(CliOutputTest, AFifoIsWrittenDirectlyAndStaysAFifo) {
     EXPECT_TRUE(received == expected) << received.size() << " bytes, not " << expected.size();
     EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
   }
-  EXPECT_EQ(FolderEntries(tree_.Path("out")).size(), std::size(kJobs));
+  EXPECT_EQ(NamesInFolder(tree_.Path("out")).size(), std::size(kJobs));
 }
 
 // /dev/stdout is the program's standard output, here a file the test reads.
@@ -263,7 +250,7 @@ TEST_F(CliOutputTest, DeviceNodesAreWrittenAndNeverReplaced) {
       EXPECT_EQ(st.st_rdev, makedev(1, path == null ? 3 : 7)) << path;
     }
   }
-  EXPECT_EQ(FolderEntries(tree_.Path("out")), (std::vector<std::string>{"full", "null"}));
+  EXPECT_EQ(NamesInFolder(tree_.Path("out")), (std::vector<std::string>{"full", "null"}));
 }
 
 // A 64 KiB tmpfs where root may mount one; elsewhere a limit on the size of
@@ -288,7 +275,7 @@ TEST_F(CliOutputTest, AFullDiskLeavesTheOldFileExactlyAsItWas) {
     EXPECT_EQ(outcome.err, "tabulon: Cannot write to \"" + path + "\": " + reason + "\n");
     EXPECT_TRUE(ReadFile(path) == old);
   }
-  EXPECT_EQ(FolderEntries(folder),
+  EXPECT_EQ(NamesInFolder(folder),
             (std::vector<std::string>{"list.csv", "list.html", "list.pdf", "list.txt"}));
 }
 
@@ -379,7 +366,7 @@ TEST_F(CliOutputTest, SignalsCancelAnExportToAFileWhichKeepsWhatWasWritten) {
     ASSERT_GT(written.size(), 0u);
     ASSERT_LT(written.size(), complete.size());
     EXPECT_TRUE(written == complete.substr(0, written.size()));
-    EXPECT_EQ(FolderEntries(tree_.Path("out")), std::vector<std::string>{"list.txt"});
+    EXPECT_EQ(NamesInFolder(tree_.Path("out")), std::vector<std::string>{"list.txt"});
   }
 }
 
@@ -412,7 +399,7 @@ TEST_F(CliOutputTest, SignalsCancelAPdfWithoutWritingIt) {
   }
   EXPECT_EQ(outcome.status, 129) << outcome.err;
   EXPECT_EQ(ReadFile(path), "the old listing");
-  EXPECT_EQ(FolderEntries(tree_.Path("file")), std::vector<std::string>{"list.pdf"});
+  EXPECT_EQ(NamesInFolder(tree_.Path("file")), std::vector<std::string>{"list.pdf"});
 }
 
 // A settings file that is no settings file counts as missing, with one line

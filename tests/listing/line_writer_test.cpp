@@ -19,17 +19,9 @@
 namespace tabulon {
 namespace {
 
+using testing::NamesInFolder;
 using testing::ReadFile;
 using testing::TempTree;
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The buffer sizes the writer runs with: unbuffered, smaller than the pieces
 // written below, and larger than all of them together.
@@ -141,7 +133,7 @@ TEST(LineWriterTest, ARegularFileIsReplacedOnlyAtClose) {
       writer.Close();
     }
     EXPECT_EQ(ReadFile(path), std::string(100, 'x') + "\r\n");
-    EXPECT_EQ(FolderEntries(tree.Root()), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(NamesInFolder(tree.Root()), std::vector<std::string>{"out.txt"});
   }
 }
 
@@ -166,7 +158,7 @@ TEST(LineWriterTest, ALeftWriterKeepsWhatWasWrittenOnlyWhereNothingIsReplaced) {
     }
     EXPECT_EQ(direct.Content(), "first line\r\nhalf a line");
     EXPECT_EQ(ReadFile(old), "the old listing");
-    EXPECT_EQ(FolderEntries(tree.Root()), (std::vector<std::string>{"direct.txt", "old.txt"}));
+    EXPECT_EQ(NamesInFolder(tree.Root()), (std::vector<std::string>{"direct.txt", "old.txt"}));
   }
 }
 

@@ -20,23 +20,10 @@
 namespace tabulon {
 namespace {
 
+using testing::NamesInFolder;
 using testing::ReadFile;
+using testing::StatOf;
 using testing::TempTree;
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-struct stat StatOf(const std::string& path, bool follow = true) {
-  struct stat st {};
-  EXPECT_EQ(follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st), 0) << path;
-  return st;
-}
 
 void WriteAll(const std::string& name, const std::string& text) {
   OutputFile file(name);
@@ -64,10 +51,10 @@ TEST(OutputFileTest, ARegularFileIsReplacedWhole) {
   // Until the commit the old file is all there is to see, and the new bytes
   // wait in a hidden file beside it.
   EXPECT_EQ(ReadFile(path), "the old listing");
-  EXPECT_EQ(FolderEntries(tree.Root()).size(), 2u);
+  EXPECT_EQ(NamesInFolder(tree.Root()).size(), 2u);
   file.Commit();
   EXPECT_EQ(ReadFile(path), "the new listing");
-  EXPECT_EQ(FolderEntries(tree.Root()), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(NamesInFolder(tree.Root()), std::vector<std::string>{"out.txt"});
   EXPECT_NO_THROW(file.Commit());  // a second commit does nothing
   EXPECT_FALSE(file.IsOpen());
 }
@@ -84,7 +71,7 @@ TEST(OutputFileTest, DiscardingLeavesTheOldFileExactlyAsItWas) {
       if (explicitly) file.Discard();
     }
     EXPECT_EQ(ReadFile(old), "the old listing");
-    EXPECT_EQ(FolderEntries(tree.Root()), std::vector<std::string>{"old.txt"});
+    EXPECT_EQ(NamesInFolder(tree.Root()), std::vector<std::string>{"old.txt"});
   }
 }
 
@@ -134,7 +121,7 @@ TEST(OutputFileTest, ALinkIsFollowedToTheFileItNames) {
   WriteAll(dangling, "made");
   EXPECT_TRUE(S_ISLNK(StatOf(dangling, false).st_mode));
   EXPECT_EQ(ReadFile(tree.Path("real/made.txt")), "made");
-  EXPECT_EQ(FolderEntries(tree.Path("links")),
+  EXPECT_EQ(NamesInFolder(tree.Path("links")),
             (std::vector<std::string>{"dangling.txt", "relative.txt"}));
 }
 
@@ -180,7 +167,7 @@ TEST(OutputFileTest, AFifoIsWrittenDirectlyAndStaysAFifo) {
   reader.join();
   EXPECT_EQ(received, "through the pipe");
   EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
-  EXPECT_EQ(FolderEntries(tree.Root()), std::vector<std::string>{"pipe"});
+  EXPECT_EQ(NamesInFolder(tree.Root()), std::vector<std::string>{"pipe"});
 }
 
 TEST(OutputFileTest, OwnDescriptorsAreWrittenWhereTheyStand) {
@@ -200,7 +187,7 @@ TEST(OutputFileTest, OwnDescriptorsAreWrittenWhereTheyStand) {
   close(fd);
   EXPECT_EQ(ReadFile(path), "earlier lines\n/dev/fd/" + std::to_string(fd) + "\n/proc/self/fd/" +
                                 std::to_string(fd) + "\n");
-  EXPECT_EQ(FolderEntries(tree.Root()), std::vector<std::string>{"log.txt"});
+  EXPECT_EQ(NamesInFolder(tree.Root()), std::vector<std::string>{"log.txt"});
 }
 
 TEST(OutputFileTest, FailuresNameTheFileAndTheReason) {
@@ -226,7 +213,7 @@ TEST(OutputFileTest, FailuresNameTheFileAndTheReason) {
       EXPECT_EQ(error.what(), expected);
     }
   }
-  EXPECT_EQ(FolderEntries(tree.Root()), std::vector<std::string>{"folder"});
+  EXPECT_EQ(NamesInFolder(tree.Root()), std::vector<std::string>{"folder"});
 }
 
 TEST(OutputFileTest, DevicesAreWrittenDirectlyAndNeverReplaced) {
@@ -249,7 +236,7 @@ TEST(OutputFileTest, DevicesAreWrittenDirectlyAndNeverReplaced) {
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << path;
     EXPECT_EQ(st.st_rdev, makedev(1, path == null ? 3 : 7)) << path;
   }
-  EXPECT_EQ(FolderEntries(tree.Root()), (std::vector<std::string>{"full", "null"}));
+  EXPECT_EQ(NamesInFolder(tree.Root()), (std::vector<std::string>{"full", "null"}));
 }
 
 TEST(OutputFileTest, AFullDiskLeavesTheOldFileExactlyAsItWas) {
@@ -267,7 +254,7 @@ TEST(OutputFileTest, AFullDiskLeavesTheOldFileExactlyAsItWas) {
     EXPECT_EQ(error.what(), "Cannot write to \"" + path + "\": No space left on device");
   }
   EXPECT_EQ(ReadFile(path), old);
-  EXPECT_EQ(FolderEntries(disk.Root()), std::vector<std::string>{"listing.txt"});
+  EXPECT_EQ(NamesInFolder(disk.Root()), std::vector<std::string>{"listing.txt"});
 }
 
 }  // namespace
