@@ -14,13 +14,9 @@
 #include "app/cli/cli_job_host.h"
 #include "app/cli/headless_job.h"
 #include "platform/file_system.h"
-#include "support/fake_clock.h"
-#include "support/fake_locale.h"
-#include "support/fake_shell.h"
-#include "support/fake_time_zone.h"
-#include "support/fake_volumes.h"
 #include "support/fixture_tools.h"
 #include "support/gui_application.h"
+#include "support/real_files_services.h"
 #include "support/temp_tree.h"
 
 namespace tabulon {
@@ -54,14 +50,7 @@ constexpr std::int64_t kExampleSeconds = 1072883100;  // 2003-12-31 15:05 UTC
 struct PdfRig {
   PdfRig() {
     EnsureGuiApplication();
-    fileSystem = MakeRealFileSystem(timeZone);
-    clock.Set(FileTimeFromUnix(kExampleSeconds));
-    job.services.fileSystem = fileSystem.get();
-    job.services.timeZone = &timeZone;
-    job.services.locale = &locale;
-    job.services.clock = &clock;
-    job.services.shell = &shell;
-    job.services.volumes = &volumes;
+    job.services = real.services;
     job.options.chkShade = true;
     job.options.cboFont = "Liberation Sans";
     job.folder = tree.Path("data");
@@ -74,12 +63,7 @@ struct PdfRig {
   }
 
   testing::TempTree tree;
-  testing::FakeTimeZone timeZone;
-  std::unique_ptr<FileSystem> fileSystem;
-  testing::FakeLocale locale;
-  testing::FakeClock clock;
-  testing::FakeShell shell;
-  testing::FakeVolumes volumes;
+  testing::RealFilesServices real{kExampleSeconds};
   HeadlessJob job;
 };
 

@@ -13,12 +13,8 @@
 #include "platform/file_system.h"
 #include "preview/page_record.h"
 #include "preview/reference_device.h"
-#include "support/fake_clock.h"
-#include "support/fake_locale.h"
-#include "support/fake_shell.h"
-#include "support/fake_time_zone.h"
-#include "support/fake_volumes.h"
 #include "support/gui_application.h"
+#include "support/real_files_services.h"
 #include "support/temp_tree.h"
 
 namespace tabulon {
@@ -76,14 +72,7 @@ class KeepingPrinter : public ReferenceDevice {
 struct PrintRig {
   PrintRig() {
     testing::EnsureGuiApplication();
-    fileSystem = MakeRealFileSystem(timeZone);
-    clock.Set(FileTimeFromUnix(kStamp));
-    job.services.fileSystem = fileSystem.get();
-    job.services.timeZone = &timeZone;
-    job.services.locale = &locale;
-    job.services.clock = &clock;
-    job.services.shell = &shell;
-    job.services.volumes = &volumes;
+    job.services = real.services;
     job.options.cboFont = "Liberation Sans";
     job.folder = tree.Path("data");
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
@@ -103,12 +92,7 @@ struct PrintRig {
   }
 
   testing::TempTree tree;
-  testing::FakeTimeZone timeZone;
-  std::unique_ptr<FileSystem> fileSystem;
-  testing::FakeLocale locale;
-  testing::FakeClock clock;
-  testing::FakeShell shell;
-  testing::FakeVolumes volumes;
+  testing::RealFilesServices real{kStamp};
   HeadlessJob job;
   KeepingPrinter printer;
   bool interruptFirst = false;

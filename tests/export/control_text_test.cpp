@@ -22,16 +22,12 @@
 #include "listing/listing_session.h"
 #include "platform/control_chars.h"
 #include "platform/file_system.h"
-#include "support/fake_clock.h"
-#include "support/fake_locale.h"
-#include "support/fake_shell.h"
-#include "support/fake_time_zone.h"
-#include "support/fake_volumes.h"
 #include "support/fixture_compound.h"
 #include "support/fixture_image.h"
 #include "support/fixture_mp3.h"
 #include "support/fixture_pe.h"
 #include "support/fixture_tools.h"
+#include "support/real_files_services.h"
 #include "support/recording_job_host.h"
 #include "support/temp_tree.h"
 
@@ -79,14 +75,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // an EXIF date with one between date and time, and names with them.
 class ExportedControlsTest : public ::testing::Test {
  protected:
-  ExportedControlsTest() : fileSystem_(MakeRealFileSystem(timeZone_)) {
-    clock_.Set(FileTimeFromUnix(kStamp));
-    services_.fileSystem = fileSystem_.get();
-    services_.timeZone = &timeZone_;
-    services_.locale = &locale_;
-    services_.clock = &clock_;
-    services_.shell = &shell_;
-    services_.volumes = &volumes_;
+  ExportedControlsTest() {
     options_.exportPanel.chkOpenFile = false;
     options_.chkInclSub = false;
     options_.chkVersion = options_.chkMP3 = options_.chkImage = options_.chkMSOffice = true;
@@ -131,22 +120,16 @@ class ExportedControlsTest : public ::testing::Test {
   }
 
   std::string Export(ExportFormat format) {
-    ListingSession session(*fileSystem_, timeZone_, locale_, shell_);
-    ExportJob job(session, services_, details_, host_);
+    ListingSession session(*real_.fileSystem, real_.timeZone, real_.locale, real_.shell);
+    ExportJob job(session, real_.services, details_, host_);
     job.Run(options_, tree_.Path("da\x1Bta"), tree_.Path("out"), format);
     return ReadFile(tree_.Path("out"));
   }
 
   TempTree tree_;
-  testing::FakeTimeZone timeZone_;
-  std::unique_ptr<FileSystem> fileSystem_;
-  testing::FakeLocale locale_;
-  testing::FakeClock clock_;
-  testing::FakeShell shell_;
-  testing::FakeVolumes volumes_;
+  testing::RealFilesServices real_{kStamp};
   DetailSources details_ = RealDetailSources();
   testing::RecordingJobHost host_;
-  Services services_;
   ListingOptions options_;
 };
 

@@ -15,12 +15,8 @@
 
 #include "listing/listing_session.h"
 #include "platform/file_system.h"
-#include "support/fake_clock.h"
 #include "support/fake_detail_sources.h"
-#include "support/fake_locale.h"
-#include "support/fake_shell.h"
-#include "support/fake_time_zone.h"
-#include "support/fake_volumes.h"
+#include "support/real_files_services.h"
 #include "support/recording_job_host.h"
 #include "support/temp_tree.h"
 #include "support/test_files.h"
@@ -28,12 +24,7 @@
 namespace tabulon {
 namespace {
 
-using testing::FakeClock;
 using testing::FakeDetailSources;
-using testing::FakeLocale;
-using testing::FakeShell;
-using testing::FakeTimeZone;
-using testing::FakeVolumes;
 using testing::ReadFile;
 using testing::RecordingJobHost;
 using testing::TempTree;
@@ -54,16 +45,7 @@ std::string Pad(std::string text, std::size_t width) {
 
 class ExportJobTest : public ::testing::Test {
  protected:
-  ExportJobTest() : fileSystem_(MakeRealFileSystem(timeZone_)) {
-    clock_.Set(FileTimeFromUnix(kStamp));
-    services_.fileSystem = fileSystem_.get();
-    services_.timeZone = &timeZone_;
-    services_.locale = &locale_;
-    services_.clock = &clock_;
-    services_.shell = &shell_;
-    services_.volumes = &volumes_;
-    options_.exportPanel.chkOpenFile = false;
-  }
+  ExportJobTest() { options_.exportPanel.chkOpenFile = false; }
 
   // The usual example folder: a.txt (1,000 bytes), b.txt (2,000) and
   // Sub/c.txt (500), all stamped kStamp.
@@ -82,23 +64,17 @@ class ExportJobTest : public ::testing::Test {
 
   // Runs the export and returns the file.
   std::string Export(ExportFormat format) {
-    ListingSession session(*fileSystem_, timeZone_, locale_, shell_);
-    ExportJob job(session, services_, details_, host_);
+    ListingSession session(*real_.fileSystem, real_.timeZone, real_.locale, real_.shell);
+    ExportJob job(session, real_.services, details_, host_);
     result_ = job.Run(options_, Data(), OutPath(), format);
     return ReadFile(OutPath());
   }
 
   TempTree tree_;
-  FakeTimeZone timeZone_;
-  std::unique_ptr<FileSystem> fileSystem_;
-  FakeLocale locale_;
-  FakeClock clock_;
-  FakeShell shell_;
-  FakeVolumes volumes_;
+  testing::RealFilesServices real_{kStamp};
   FakeDetailSources fakeDetails_;
   DetailSources details_ = fakeDetails_.Sources();
   RecordingJobHost host_;
-  Services services_;
   ListingOptions options_;
   ExportResult result_;
 };
@@ -185,7 +161,7 @@ TEST_F(ExportJobTest, DirectoriesOnlyPlainTextWithAndWithoutTree) {
 
 TEST_F(ExportJobTest, HeadingCarriesExclusionsRangeLabelAndPageHeader) {
   AddFile("data/a.txt", 1);
-  volumes_.Add(tree_.Root(), DriveType::Removable, "BACKUP");
+  real_.volumes.Add(tree_.Root(), DriveType::Removable, "BACKUP");
   options_.txtExclude = "*.bak;*.tmp";
   options_.chkDateRange = true;
   options_.txtFromDate = "12/01/2003";
@@ -277,7 +253,7 @@ TEST_F(ExportJobTest, DelimitedHeadingLinesAreQuotedFieldsWhenTheyMustBe) {
   const std::string quotedFolder = tree_.Path("R,D \"\"x\"\"");
   tree_.AddFileOfSize("R,D \"x\"/a.txt", 1);
   tree_.SetTimes("R,D \"x\"/a.txt", kStamp, kStamp);
-  volumes_.Add(tree_.Root(), DriveType::Removable, "BACK,UP");
+  real_.volumes.Add(tree_.Root(), DriveType::Removable, "BACK,UP");
   options_.txtExclude = "*.bak;*.\"x\"";
   options_.chkDateRange = true;
   options_.txtFromDate = "12/01/2003";
@@ -285,8 +261,8 @@ TEST_F(ExportJobTest, DelimitedHeadingLinesAreQuotedFieldsWhenTheyMustBe) {
   options_.chkPageHeader = true;
   options_.txtPageHeader = "Q3, \"final\"";
   options_.chkInclSub = false;
-  ListingSession session(*fileSystem_, timeZone_, locale_, shell_);
-  ExportJob job(session, services_, details_, host_);
+  ListingSession session(*real_.fileSystem, real_.timeZone, real_.locale, real_.shell);
+  ExportJob job(session, real_.services, details_, host_);
   const std::string row = "\"a.txt\",1,\"12/31/2003\",\"3:05pm\",\"\",";
   job.Run(options_, folder, OutPath(), ExportFormat::kDelimited);
   EXPECT_EQ(
@@ -499,8 +475,8 @@ TEST_F(ExportJobTest, CancelDuringTheSecondDirectoryKeepsWhatWasWritten) {
   AddFile("data/Sub/d.txt", 7);
   options_.exportPanel.chkOpenFile = true;
   CancellingHost host;
-  ListingSession session(*fileSystem_, timeZone_, locale_, shell_);
-  ExportJob job(session, services_, details_, host);
+  ListingSession session(*real_.fileSystem, real_.timeZone, real_.locale, real_.shell);
+  ExportJob job(session, real_.services, details_, host);
   // Events run before each entry: the second chance in Sub comes before d.txt.
   const std::string subStatus = " Processing directory " + Data() + "/Sub";
   for (ExportFormat format : {ExportFormat::kText, ExportFormat::kHtml}) {
@@ -521,7 +497,7 @@ TEST_F(ExportJobTest, CancelDuringTheSecondDirectoryKeepsWhatWasWritten) {
     EXPECT_EQ(host.Texts(1).back(), "");
   }
   // A cancelled export is opened all the same.
-  EXPECT_EQ(shell_.OpenedPaths(), (std::vector<std::string>{OutPath(), OutPath()}));
+  EXPECT_EQ(real_.shell.OpenedPaths(), (std::vector<std::string>{OutPath(), OutPath()}));
 }
 
 // An MP3 source that requests cancel while it reads one file, as Ctrl+C
@@ -559,8 +535,8 @@ TEST_F(ExportJobTest, CancelDuringADetailReadLeavesTheEntryOut) {
     CancelDuringReadMp3 mp3(host, Data() + "/b.mp3");
     DetailSources details = details_;
     details.mp3 = &mp3;
-    ListingSession session(*fileSystem_, timeZone_, locale_, shell_);
-    ExportJob job(session, services_, details, host);
+    ListingSession session(*real_.fileSystem, real_.timeZone, real_.locale, real_.shell);
+    ExportJob job(session, real_.services, details, host);
     const ExportResult result = job.Run(options_, Data(), OutPath(), format);
     EXPECT_TRUE(result.cancelled);
     const std::string text = ReadFile(OutPath());
@@ -572,8 +548,8 @@ TEST_F(ExportJobTest, CancelDuringADetailReadLeavesTheEntryOut) {
 
 TEST_F(ExportJobTest, FailedWriteNamesTheFileAndTheReason) {
   AddFile("data/a.txt", 1);
-  ListingSession session(*fileSystem_, timeZone_, locale_, shell_);
-  ExportJob job(session, services_, details_, host_);
+  ListingSession session(*real_.fileSystem, real_.timeZone, real_.locale, real_.shell);
+  ExportJob job(session, real_.services, details_, host_);
   options_.exportPanel.chkOpenFile = true;
   try {
     job.Run(options_, Data(), "/dev/full", ExportFormat::kText);
@@ -583,7 +559,7 @@ TEST_F(ExportJobTest, FailedWriteNamesTheFileAndTheReason) {
     EXPECT_EQ(error.Reason(), "No space left on device");
     EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos);
   }
-  EXPECT_TRUE(shell_.OpenedPaths().empty());
+  EXPECT_TRUE(real_.shell.OpenedPaths().empty());
 
   EXPECT_THROW(job.Run(options_, Data(), tree_.Path("missing/out.txt"), ExportFormat::kText),
                OutputError);
@@ -613,8 +589,8 @@ class FileSizeLimit {
 TEST_F(ExportJobTest, AFailedExportLeavesTheOldFileExactlyAsItWas) {
   for (int i = 0; i < 400; ++i) AddFile("data/file" + std::to_string(i) + ".txt", 1);
   options_.exportPanel.chkOpenFile = true;
-  ListingSession session(*fileSystem_, timeZone_, locale_, shell_);
-  ExportJob job(session, services_, details_, host_);
+  ListingSession session(*real_.fileSystem, real_.timeZone, real_.locale, real_.shell);
+  ExportJob job(session, real_.services, details_, host_);
   for (ExportFormat format : {ExportFormat::kText, ExportFormat::kDelimited, ExportFormat::kHtml}) {
     const std::string old = tree_.AddFile("out.file", "the old listing");
     {
@@ -628,7 +604,7 @@ TEST_F(ExportJobTest, AFailedExportLeavesTheOldFileExactlyAsItWas) {
     }
     EXPECT_EQ(ReadFile(old), "the old listing");
   }
-  EXPECT_TRUE(shell_.OpenedPaths().empty());
+  EXPECT_TRUE(real_.shell.OpenedPaths().empty());
   // Nothing is left beside it: no half-written temporary file.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(tree_.Root())) {
