@@ -51,6 +51,15 @@ void DrawPlainText(QPainter& painter, QPointF baseline, std::string_view text,
 
 }  // namespace
 
+void RenderPageAt(QPainter& painter, const PageRecord& page, int x, int y, double scaleX,
+                  double scaleY) {
+  painter.save();
+  painter.translate(x, y);
+  painter.scale(scaleX, scaleY);
+  RenderPage(painter, page);
+  painter.restore();
+}
+
 void RenderPage(QPainter& painter, const PageRecord& page) {
   painter.save();
   // The PDF writer places glyphs exactly where shaping the text puts them;

@@ -19,4 +19,9 @@ QFont PageQFont(const PageFont& font);
 // Texts are drawn with their top-left corner at the recorded point.
 void RenderPage(QPainter& painter, const PageRecord& page);
 
+// Plays the page with its origin at (x, y) of the painter's coordinates,
+// scaled; the painter's state is as it was afterwards.
+void RenderPageAt(QPainter& painter, const PageRecord& page, int x, int y, double scaleX,
+                  double scaleY);
+
 }  // namespace tabulon

@@ -85,11 +85,7 @@ class PrinterPrintJob : public DevicePrintJob {
   DeviceMetrics Metrics() const override { return metrics_; }
 
   void PlayPage(const PageRecord& page, int x, int y, double scaleX, double scaleY) override {
-    painter_.save();
-    painter_.translate(x, y);
-    painter_.scale(scaleX, scaleY);
-    RenderPage(painter_, page);
-    painter_.restore();
+    RenderPageAt(painter_, page, x, y, scaleX, scaleY);
   }
 
   void NewPage() override { printer_.newPage(); }
@@ -238,11 +234,7 @@ class SpooledPrintJob : public DevicePrintJob {
   DeviceMetrics Metrics() const override { return metrics_; }
 
   void PlayPage(const PageRecord& page, int x, int y, double scaleX, double scaleY) override {
-    painter_.save();
-    painter_.translate(x, y);
-    painter_.scale(scaleX, scaleY);
-    RenderPage(painter_, page);
-    painter_.restore();
+    RenderPageAt(painter_, page, x, y, scaleX, scaleY);
   }
 
   void NewPage() override { writer_->newPage(); }

@@ -58,11 +58,7 @@ class PdfPrintJob : public DevicePrintJob {
 
   void PlayPage(const PageRecord& page, int x, int y, double scaleX, double scaleY) override {
     CheckCancel();
-    painter_.save();
-    painter_.translate(x, y);
-    painter_.scale(scaleX, scaleY);
-    RenderPage(painter_, page);
-    painter_.restore();
+    RenderPageAt(painter_, page, x, y, scaleX, scaleY);
   }
 
   void NewPage() override { writer_->newPage(); }
