@@ -1,12 +1,14 @@
 // One job of the command line: everything it needs, already parsed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "details/detail_sources.h"
 #include "export/export_format.h"
 #include "listing/listing_options.h"
 #include "platform/services.h"
+#include "print/print_job.h"
 
 namespace tabulon {
 
@@ -19,5 +21,14 @@ struct HeadlessJob {
   Services services;      // borrowed; outlive the job
   DetailSources details;  // the readers of the detail lines
 };
+
+class CliJobHost;
+class TPreviewPrinter;
+
+// Runs the print job of `job` through `printer` into `output`, as the
+// command line runs it: nothing, with the reason on standard error, when it
+// fails.
+std::optional<PrintJobResult> RunHeadlessPrintJob(const HeadlessJob& job, CliJobHost& host,
+                                                  TPreviewPrinter& printer, PrintOutput& output);
 
 }  // namespace tabulon

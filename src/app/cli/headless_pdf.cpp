@@ -1,18 +1,15 @@
 #include "app/cli/headless_pdf.h"
 
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <string>
 
-#include "listing/listing_session.h"
 #include "platform/clock.h"
 #include "platform/file_time.h"
 #include "platform/text_measurer.h"
 #include "preview/pdf_writer.h"
 #include "preview/preview_printer.h"
 #include "preview/reference_device.h"
-#include "print/print_job.h"
 
 namespace tabulon {
 namespace {
@@ -53,20 +50,9 @@ int RunHeadlessPdf(const HeadlessJob& job, CliJobHost& host) {
   TPreviewPrinter printer(*measurer, &pdfDevice, screen);
   printer.SetTitle("Tabulon - Preview");
   PdfOutput output(job.outputFile, job.services.clock, host);
-  PrintJobResult result;
-  try {
-    const Services& services = job.services;
-    ListingSession session(*services.fileSystem, *services.timeZone, *services.locale,
-                           *services.shell);
-    PrintJob printJob(job.options, services, host, printer, job.details, session);
-    result = printJob.Run(job.folder, PrintButton::kPrint, output);
-  } catch (const std::exception& error) {
-    host.FinishProgress();
-    std::fprintf(stderr, "tabulon: %s\n", error.what());
-    return kExitWriteFailed;
-  }
-  host.FinishProgress();
-  if (result.cancelled || output.Cancelled()) {
+  const std::optional<PrintJobResult> result = RunHeadlessPrintJob(job, host, printer, output);
+  if (!result) return kExitWriteFailed;
+  if (result->cancelled || output.Cancelled()) {
     std::fprintf(stderr, "tabulon: interrupted; %s was not written\n", job.outputFile.c_str());
     return host.InterruptExitStatus();
   }

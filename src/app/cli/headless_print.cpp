@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <vector>
 
-#include "listing/listing_session.h"
 #include "platform/text_measurer.h"
 #include "preview/preview_printer.h"
 #include "preview/printer_device.h"
 #include "preview/reference_device.h"
-#include "print/print_job.h"
 
 namespace tabulon {
 namespace {
@@ -86,20 +83,9 @@ int RunHeadlessPrint(const HeadlessJob& job, ReferenceDevice* printer, const Pri
   // Ctrl+C while the pages are being sent drops the job being made.
   recorder.SetCancelQuery([&host] { return host.Interrupted(); });
   PrinterOutput output(*printer, std::max(target.copies, 1));
-  PrintJobResult result;
-  try {
-    const Services& services = job.services;
-    ListingSession session(*services.fileSystem, *services.timeZone, *services.locale,
-                           *services.shell);
-    PrintJob printJob(job.options, services, host, recorder, job.details, session);
-    result = printJob.Run(job.folder, PrintButton::kPrint, output);
-  } catch (const std::exception& error) {
-    host.FinishProgress();
-    std::fprintf(stderr, "tabulon: %s\n", error.what());
-    return kExitFailed;
-  }
-  host.FinishProgress();
-  if (result.cancelled || host.Interrupted()) {
+  const std::optional<PrintJobResult> result = RunHeadlessPrintJob(job, host, recorder, output);
+  if (!result) return kExitFailed;
+  if (result->cancelled || host.Interrupted()) {
     if (output.Sent() == 0) {
       std::fprintf(stderr, "tabulon: interrupted; nothing was sent to the printer\n");
     } else {
