@@ -175,12 +175,14 @@ class FileSystem {
   // some mask's search would give (without "." and ".."), once, in the
   // folder's order, handed on in batches of at most `batchSize` entries.
   // `take` may return false to stop the read. Returns what such a search's
-  // Error() would be (0 for a read that `take` stopped). The default runs
-  // FindFirst on "*" and keeps the entries some mask matches.
+  // Error() would be (0 for a read that `take` stopped). Masks are matched
+  // against names alone: entries carry no alternate name, as on Linux. The
+  // default runs FindFirst on "*" and keeps the entries some mask matches.
   virtual int ReadFolder(const std::string& folder, const FolderReadRequest& request,
                          std::size_t batchSize, const std::function<bool(EntryBatch&)>& take);
-  // True when ReadFolder may run on several threads at once, beside the
-  // other calls of one thread.
+  // True when ReadFolder, OpenFolder, OpenSubfolder and SubdirectoriesOf
+  // may run on several threads at once (on different folder handles), beside
+  // the other calls of one thread.
   virtual bool ConcurrentReads() const { return false; }
 
   // True when the path names an existing directory (a link to one counts).

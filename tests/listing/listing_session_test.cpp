@@ -479,8 +479,9 @@ TEST(ListDirectories, EveryFolderInOrderUntilCancel) {
 }
 
 // The fake tree, read by reader threads as the real file system is: each
-// read is made whole under a lock (the fake keeps no thread apart), then
-// handed over batch by batch outside it, slowly where the test says.
+// read (and each walk's look at a folder) is made whole under a lock (the
+// fake keeps no thread apart), then handed over batch by batch outside it,
+// slowly where the test says.
 class SharedFakeFileSystem : public FakeFileSystem {
  public:
   using FakeFileSystem::FakeFileSystem;
@@ -508,6 +509,11 @@ class SharedFakeFileSystem : public FakeFileSystem {
     return error;
   }
   bool ConcurrentReads() const override { return true; }
+  // The walk's readers list subdirectories here.
+  std::vector<SubdirectoryEntry> ListSubdirectories(const std::string& folder) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    return FakeFileSystem::ListSubdirectories(folder);
+  }
 
   // Each batch of the folder (as ReadFolder names it) comes `delay` later.
   void SetSlow(const std::string& folder, std::chrono::milliseconds delay) {
