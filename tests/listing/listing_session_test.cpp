@@ -15,6 +15,7 @@
 #include "support/fake_shell.h"
 #include "support/fake_time_zone.h"
 #include "support/recording_job_host.h"
+#include "support/temp_tree.h"
 
 namespace tabulon {
 namespace {
@@ -659,6 +660,62 @@ TEST(ReadAhead, CancelWhileWaitingForASlowFolderStopsTheReaders) {
   // The folder was neither finished nor reported: a cancel is no error.
   EXPECT_EQ(f.sink.events.back(), "heading /data/slow immediate @0");
   EXPECT_TRUE(f.host.UnreadableFolders().empty());
+}
+
+// On a real tree, with the system's clock rules: each reader count lists
+// the same, links and a fifo included.
+TEST(ReadAhead, ARealTreeListsTheSameWithAnyNumberOfReaders) {
+  testing::TempTree tree;
+  for (int i = 0; i < 30; ++i) {
+    const std::string folder = "d" + std::to_string(i % 6) + "/e" + std::to_string(i);
+    for (int k = 0; k < i % 9; ++k) {
+      const std::string file = folder + "/f" + std::to_string(k) + (k % 3 == 0 ? ".txt" : ".bin");
+      tree.AddFile(file, std::string(static_cast<std::size_t>(k * 11), 'x'));
+      tree.SetModificationTime(file, 1'100'000'000 + i * 86'400 * 40 + k);
+    }
+  }
+  tree.AddLink("d1/link.txt", "e1/f0.txt");
+  tree.AddLink("d1/folder-link", "e1");
+  tree.AddLink("d2/dangling.txt", "nowhere");
+  tree.AddFifo("d3/pipe.txt");
+  tree.AddFile("d4/.hidden.txt", "h");
+
+  const std::unique_ptr<TimeZone> timeZone = MakeSystemTimeZone();
+  const std::unique_ptr<FileSystem> fs = MakeRealFileSystem(*timeZone);
+  FakeLocale locale;
+  FakeShell shell;
+  FakeClock clock;
+  Services services;
+  services.fileSystem = fs.get();
+  services.timeZone = timeZone.get();
+  services.locale = &locale;
+  services.clock = &clock;
+  const auto list = [&](int readers, const char* masks) {
+    ListingSession session(*fs, *timeZone, locale, shell);
+    session.SetReadAheadLimits({.folders = 3, .entries = 8, .batch = 2});
+    RecordingSink sink(session);
+    RecordingJobHost host;
+    ListingOptions options;
+    options.chkInclSub = true;
+    options.readers = readers;
+    options.txtFilespec = masks;
+    ListingJob job(options, services, host);
+    job.FormRoot(tree.Root());
+    CollectorJob collector;
+    collector.options = job.Options();
+    collector.sink = &sink;
+    collector.host = &host;
+    session.ConfigureSearch(std::move(collector));
+    job.ResetTotals(session);
+    session.ListDirectories(job);
+    return sink.events;
+  };
+  for (const char* masks : {"*.*", "*.txt;f1*"}) {
+    SCOPED_TRACE(masks);
+    const Events one = list(1, masks);
+    EXPECT_GT(one.size(), 100u);
+    for (int readers : {2, 8}) EXPECT_EQ(list(readers, masks), one) << readers;
+  }
 }
 
 }  // namespace
