@@ -38,6 +38,7 @@ FolderReadAhead::FolderReadAhead(FileSystem& fileSystem, std::vector<std::string
       request_(std::move(request)),
       limits_{std::max<std::size_t>(limits.folders, 1), std::max<std::size_t>(limits.entries, 1),
               std::max<std::size_t>(limits.batch, 1)} {
+  request_.stop = &stopping_;
   slots_.resize(limits_.folders + 1);
   const std::size_t wanted =
       std::min<std::size_t>(static_cast<std::size_t>(std::max(readers, 1)), folders_.size());
@@ -57,6 +58,7 @@ FolderReadAhead::~FolderReadAhead() {
 }
 
 void FolderReadAhead::Stop() {
+  stopping_.store(true, std::memory_order_relaxed);
   {
     std::lock_guard<std::mutex> hold(lock_);
     stop_ = true;

@@ -5,6 +5,7 @@
 // writes is what a single thread would have written.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -101,7 +102,9 @@ class FolderReadAhead {
 
   FileSystem& fileSystem_;
   const std::vector<std::string> folders_;
-  const FolderReadRequest request_;
+  // The request with its stop flag, which Stop sets.
+  FolderReadRequest request_;
+  std::atomic<bool> stopping_{false};
   const ReadAheadLimits limits_;
 
   // Each side is woken only when it waits, and only for what it waits for:

@@ -308,6 +308,7 @@ class RealFileSystem : public FileSystem {
     int error = 0;
     EntryBatch batch;
     while (const struct dirent64* entry = dir.Next()) {
+      if (request.stop != nullptr && request.stop->load(std::memory_order_relaxed)) return 0;
       const char* name = entry->d_name;
       if (IsDotOrDotDot(name) || !MatchesAnyMask(name, request.masks)) continue;
       if (!FilterPasses(entry, false, filter)) continue;
@@ -464,6 +465,7 @@ int FileSystem::ReadFolder(const std::string& folder, const FolderReadRequest& r
   EntryBatch batch;
   SearchRec rec;
   while (search->Next(rec)) {
+    if (request.stop != nullptr && request.stop->load(std::memory_order_relaxed)) return 0;
     if (rec.name == "." || rec.name == ".." || !MatchesAnyMask(rec.name.c_str(), request.masks)) {
       continue;
     }

@@ -2,6 +2,7 @@
 // attribute filter, yielding the search record the listing works on.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +84,9 @@ struct SubdirectoryEntry {
 struct FolderReadRequest {
   std::vector<std::string> masks;
   std::uint32_t attrFilter = 0;
+  // When set and true, the read ends before the next entry: a cancelled
+  // job does not wait for the rest of a folder on a slow disk.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // One found entry, packed: its name lives in the batch's pool.

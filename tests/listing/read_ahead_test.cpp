@@ -29,6 +29,7 @@ class ScriptedFolders : public FileSystem {
     std::size_t entries = 3;
     std::chrono::milliseconds delay{0};       // before the first entry
     std::chrono::milliseconds batchDelay{0};  // before each batch
+    std::chrono::milliseconds entryDelay{0};  // before each entry
     int error = 0;                            // the read's error, after its entries
   };
 
@@ -43,8 +44,8 @@ class ScriptedFolders : public FileSystem {
   // The folder the listing takes now, for the fake's own count.
   std::atomic<std::size_t> listing{0};
 
-  int ReadFolder(const std::string& path, const FolderReadRequest& /*request*/,
-                 std::size_t batchSize, const std::function<bool(EntryBatch&)>& take) override {
+  int ReadFolder(const std::string& path, const FolderReadRequest& request, std::size_t batchSize,
+                 const std::function<bool(EntryBatch&)>& take) override {
     const std::size_t index = std::stoul(path.substr(2));
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -57,6 +58,9 @@ class ScriptedFolders : public FileSystem {
     EntryBatch batch;
     for (std::size_t i = 0; i < folder.entries; ++i) {
       if (batch.Empty()) std::this_thread::sleep_for(folder.batchDelay);
+      // As the real file system: a stop is seen before each entry.
+      if (request.stop != nullptr && *request.stop) return Finished(index, 0);
+      std::this_thread::sleep_for(folder.entryDelay);
       ReadEntry entry;
       entry.size = i;
       batch.Add(entry, "e" + std::to_string(i));
@@ -215,6 +219,22 @@ TEST(FolderReadAhead, StopEndsReadsBetweenTwoBatches) {
   ahead.reset();  // waits for every reader
   EXPECT_LT(Clock::now() - stop, 500ms);
   EXPECT_LE(fs.Started().size(), 8u + 1u);
+}
+
+// Entries that take 2 ms each, in batches of 1,000: a batch would take two
+// seconds, but a stop ends the read before the next entry.
+TEST(FolderReadAhead, StopEndsAReadInTheMiddleOfABatch) {
+  ScriptedFolders fs(std::vector<ScriptedFolders::Folder>(
+      4, ScriptedFolders::Folder{.entries = 5000, .entryDelay = 2ms}));
+  auto ahead = std::make_unique<FolderReadAhead>(fs, fs.Paths(), FolderReadRequest{{"*"}, 0}, 2,
+                                                 ReadAheadLimits{.batch = 1000});
+  std::unique_ptr<EntryBatch> batch;
+  EXPECT_EQ(ahead->NextBatch(0, batch, 50ms), FolderReadAhead::Next::kPending);
+  const Clock::time_point stop = Clock::now();
+  ahead->Stop();
+  ahead.reset();
+  EXPECT_LT(Clock::now() - stop, 300ms);
+  EXPECT_EQ(fs.FinishOrder().size(), 2u);
 }
 
 TEST(FolderReadAhead, ReaderCountFromOptionEnvironmentOrDefault) {
