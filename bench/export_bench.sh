@@ -6,15 +6,21 @@
 # (default build/main); it must be configured with -DTABULON_BENCH=ON. RUNS
 # (default 5) is the number of runs of each command, interleaved so that a
 # busy moment of the machine hits every command alike; the tables give
-# medians. PARTS picks what to run, any of "tree million pdf" (default all
-# three):
+# medians. PARTS picks what to run, any of "tree million pdf cold" (default
+# "tree million pdf"):
 #   tree     the tree of 200,000 files in 10,000 folders, warm: every export
-#            format and every peer, and the peak memory of the plain text
-#            export on it and on a tree twice as large
+#            format (the plain text one also with a single reader) and every
+#            peer, and the peak memory of the plain text export on it and on
+#            a tree twice as large
 #   million  one folder of 1,000,000 files, warm: the floor and the plain
 #            text export, time and peak memory
 #   pdf      the PDF of the tree, default columns and all six, against the
 #            plain text export of the same tree with the same columns
+#   cold     the same tree with the page cache dropped before every run
+#            (sync; echo 3 > /proc/sys/vm/drop_caches: root only, and it
+#            slows everything else on the machine for a moment): the floor,
+#            fd and the plain text export with one reader and with the
+#            default readers
 # The trees are made once under TABULON_BENCH_DIR (default
 # /tmp/tabulon-export-bench); the million-file folder takes about a minute
 # and 1,000,000 inodes.
@@ -58,6 +64,7 @@ command_for() {  # name dir
     find) echo "find $2 -printf '%p %s %TY-%Tm-%Td %TH:%TM\n'" ;;
     tree) echo "tree -a -s -D $2" ;;
     txt) echo "$tabulon --defaults --export $work/out.txt $2" ;;
+    txt1) echo "$tabulon --defaults --readers 1 --export $work/out1.txt $2" ;;
     csv) echo "$tabulon --defaults --export $work/out.csv $2" ;;
     html) echo "$tabulon --defaults --export $work/out.html $2" ;;
     txt6) echo "$tabulon --defaults --export $work/out6.txt $all_columns $2" ;;
@@ -76,6 +83,8 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 declare -A wall user sys mem med
+before_each=:  # what runs before each measured command
+drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 # Runs the commands interleaved, RUNS times each, on one folder.
 run_interleaved() {  # dir names...
   local dir=$1
@@ -84,6 +93,7 @@ run_interleaved() {  # dir names...
   for name in "$@"; do wall[$name]=""; user[$name]=""; sys[$name]=""; mem[$name]=""; done
   for ((i = 0; i < runs; i++)); do
     for name in "$@"; do
+      $before_each
       read -r w u s kb < <(measure "$name" "$dir")
       wall[$name]+="$w"$'\n'
       user[$name]+="$u"$'\n'
@@ -123,12 +133,13 @@ echo "Runs: $runs of each command, interleaved; medians. $(nproc) cores; load av
 echo
 
 if has tree; then
-  run_interleaved "$tree_dir" floor bfs fd find tree txt csv html
+  run_interleaved "$tree_dir" floor bfs fd find tree txt txt1 csv html
   echo "Tree: 200,000 files in 10,000 folders, warm cache."
   echo
-  table floor txt floor bfs fd find tree txt csv html
+  table floor txt floor bfs fd find tree txt txt1 csv html
   ratio "Plain text export / floor walk" txt floor "<=1.25"
   ratio "Plain text export / bfs" txt bfs "<=0.85"
+  ratio "Plain text export / the same with one reader" txt txt1 "<=1"
   read -r _ _ _ kb_1x < <(measure txt "$tree_dir")
   read -r _ _ _ kb_2x < <(measure txt "$big_dir")
   echo "Peak memory of the plain text export: $((kb_1x / 1024)) MB for 10,000 folders," \
@@ -154,6 +165,20 @@ if has pdf; then
   ratio "PDF, default columns / plain text export" pdf txt "<=6"
   ratio "PDF, all six columns / plain text export" pdf6 txt "<=10"
   ratio "PDF, all six columns / plain text export with all six columns" pdf6 txt6 "<=10"
+  echo
+fi
+
+if has cold; then
+  [ -w /proc/sys/vm/drop_caches ] || { echo "export_bench: cold needs root" >&2; exit 2; }
+  before_each=drop_caches
+  run_interleaved "$tree_dir" floor fd txt1 txt
+  before_each=:
+  echo "Tree: 200,000 files in 10,000 folders, cold cache (dropped before every run)."
+  echo
+  table floor fd floor fd txt1 txt
+  ratio "Plain text export / fd" txt fd "<=1"
+  ratio "Plain text export / floor walk" txt floor "<=1"
+  ratio "Plain text export / the same with one reader" txt txt1 "<=1"
   echo
 fi
 

@@ -23,11 +23,17 @@ using DirectoryList = std::vector<std::string>;
 // walk within one entry at every level. No depth is too deep: the walk keeps
 // its own stack, and each folder is opened relative to its parent, of which
 // only the nearest few stay open.
+//
+// With more than one reader, on a file system that reads on several threads
+// at once, reader threads list the folders' subdirectories while this thread
+// takes what they found, in whatever order they finish: the list holds the
+// same folders (a listing sorts it), and the host is called from this thread
+// alone, as above.
 class DirectoryWalk {
  public:
   // `levelLimit` 0 means no limit; k keeps k levels below the root.
   DirectoryWalk(FileSystem& fileSystem, JobHost& host, DirectoryList& list, bool includeHidden,
-                int levelLimit);
+                int levelLimit, int readers = 1);
 
   // Walks everything below `rootPath`.
   void Run(const std::string& rootPath);
@@ -42,11 +48,19 @@ class DirectoryWalk {
   static constexpr std::size_t kOpenFolders = 48;
 
  private:
+  void RunOnOneThread(const std::string& rootPath);
+  // False when no reader thread could be started.
+  bool RunWithReaders(const std::string& rootPath);
+  // Whether a subdirectory found in a folder `childDepth` levels below the
+  // root joins the list.
+  bool Takes(const SubdirectoryEntry& entry, int childDepth) const;
+
   FileSystem& fileSystem_;
   JobHost& host_;
   DirectoryList& list_;
   bool includeHidden_;
   int levelLimit_;
+  int readers_;
   int count_ = 0;
   bool cancelled_ = false;
 };
@@ -56,7 +70,8 @@ class DirectoryWalk {
 void SortDirectoryList(DirectoryList& list, const Locale& locale);
 
 // Builds the list for a job with subdirectories: empties it, adds the root
-// path, walks with the options' chkHidden and cboLevels, and sorts it. False
+// path, walks with the options' chkHidden and cboLevels (and its readers, see
+// ChooseReaderCount), and sorts it. False
 // when the walk was cancelled; the list then holds what was found so far.
 bool BuildDirectoryList(const std::string& rootPath, const ListingOptions& options,
                         FileSystem& fileSystem, const Locale& locale, JobHost& host,

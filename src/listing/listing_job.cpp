@@ -74,13 +74,17 @@ void ListingJob::ShowProcessingRoot() {
 }
 
 void ListingJob::RunDirectoryLoop(
-    const std::function<void(const std::string& directory)>& perDirectory) {
+    const std::function<void(const std::string& directory)>& perDirectory,
+    const std::function<void(const DirectoryList& list)>& listReady) {
   if (!options_.chkInclSub) {
     perDirectory(rootPath_);
     return;
   }
-  BuildDirectoryList(rootPath_, options_, *services_.fileSystem, *services_.locale, host_,
-                     directoryList_);
+  if (BuildDirectoryList(rootPath_, options_, *services_.fileSystem, *services_.locale, host_,
+                         directoryList_) &&
+      listReady) {
+    listReady(directoryList_);
+  }
   for (const std::string& entry : directoryList_) {
     if (host_.CancelRequested()) break;
     host_.SetStatus(0, " Processing directory " + ShownText(entry));

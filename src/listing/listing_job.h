@@ -65,8 +65,11 @@ class ListingJob {
   // directory " + entry and " Cancel", and calls `perDirectory` with the entry
   // ending in "/". Without subdirectories: `perDirectory` with the root path
   // alone. Exceptions thrown by `perDirectory` pass through. The listing
-  // session runs its directories through here (ListDirectories).
-  void RunDirectoryLoop(const std::function<void(const std::string& directory)>& perDirectory);
+  // session runs its directories through here (ListDirectories). `listReady`,
+  // when given, sees the finished list before the first directory of a job
+  // with subdirectories whose walk was not cancelled.
+  void RunDirectoryLoop(const std::function<void(const std::string& directory)>& perDirectory,
+                        const std::function<void(const DirectoryList& list)>& listReady = nullptr);
 
   bool CancelRequested() const { return host_.CancelRequested(); }
 

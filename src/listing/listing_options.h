@@ -64,6 +64,10 @@ struct ListingOptions {
 
   // The page header dialog's text; lasts only while the program runs.
   std::string txtPageHeader;
+
+  // Threads reading folders ahead of the listing; 0 leaves it to
+  // TABULON_READERS or the default. Never stored.
+  int readers = 0;
 };
 
 // Item texts of the lists and radio groups, in index order.
@@ -78,6 +82,12 @@ inline constexpr std::array<const char*, 11> kLevelsItems = {"All", "1", "2", "3
                                                              "6",   "7", "8", "9", "10"};
 inline constexpr std::array<const char*, 2> kFullPathItems = {"Separate field",
                                                               "Combined with file name"};
+
+// The reader threads: "default" (TABULON_READERS, else eight), then 1 to 32.
+inline constexpr std::array<const char*, 33> kReadersItems = {
+    "default", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+    "11",      "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
+    "22",      "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"};
 
 constexpr int kFontSizeItemCount = kFontSizeItems.size();
 constexpr int kDefaultFontSizeIndex = 2;  // "10"

@@ -1,6 +1,7 @@
 #include "listing/listing_session.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "listing/job_host.h"
 #include "listing/listing_job.h"
@@ -9,12 +10,21 @@
 #include "platform/open_path.h"
 #include "platform/shell.h"
 #include "search/string_collection.h"
+#include "search/target_search.h"
 
 namespace tabulon {
 
 namespace {
 constexpr std::size_t kTypeNameLimit = 80;  // the shell's answer field
+
+// The folder a search of a directory list entry opens: its target path
+// without the trailing "/", as the directory search is given it.
+std::string SearchedFolder(const std::string& entry) {
+  std::string folder = NormalizeTargetPath(EnsureTrailingBackslash(entry));
+  if (folder.size() > 1) folder.pop_back();
+  return folder;
 }
+}  // namespace
 
 bool HeadingIsImmediate(const ListingOptions& options) {
   return options.txtFilespec == "*.*" && !options.chkExcludeEmpty;
@@ -25,7 +35,9 @@ ListingSession::ListingSession(FileSystem& fileSystem, const TimeZone& timeZone,
     : timeZone_(timeZone),
       locale_(locale),
       shell_(shell),
-      findFiles_(fileSystem, timeZone, locale) {
+      fileSystem_(fileSystem),
+      readAheadFiles_(fileSystem),
+      findFiles_(readAheadFiles_, timeZone, locale) {
   findFiles_.OnFileMatch = [this](TFindFile& sender, const std::string& folder,
                                   const SearchRec& fileInfo) {
     FindFilesFileMatch(sender, folder, fileInfo);
@@ -42,6 +54,7 @@ TrimmedMasks ListingSession::ConfigureSearch(CollectorJob job) {
   job_.options.txtFilespec = masks.txtFilespec;
   job_.options.txtExclude = masks.txtExclude;
   PrepareEntryFormat();
+  findFiles_.PrepareFolderSearches();
   return masks;
 }
 
@@ -64,7 +77,50 @@ void ListingSession::ResetJobTotals() {
 }
 
 void ListingSession::ListDirectories(ListingJob& job) {
-  job.RunDirectoryLoop([this](const std::string& directory) { ListDirectory(directory); });
+  const int readers = ChooseReaderCount(job_.options.readers);
+  const FolderReadRequest request = findFiles_.FolderSearchRequest();
+  // Several masks read each folder's entries once and search them once per
+  // mask; a mask that names a folder of its own is searched as it stands.
+  const bool maskNamesFolder = std::any_of(
+      request.masks.begin(), request.masks.end(),
+      [](const std::string& mask) { return mask.find(kPathDelim) != std::string::npos; });
+  const bool keepBatches = request.masks.size() > 1;
+
+  std::unique_ptr<FolderReadAhead> readAhead;
+  std::vector<std::string> folders;
+  std::size_t index = 0;
+  // The readers stop, and the search reads for itself again, however the
+  // loop ends.
+  struct Release {
+    ReadAheadFileSystem& files;
+    std::unique_ptr<FolderReadAhead>& readAhead;
+    ~Release() {
+      files.Serve(nullptr, 0, {}, nullptr, false);
+      readAhead.reset();
+    }
+  } release{readAheadFiles_, readAhead};
+
+  auto listReady = [&](const DirectoryList& list) {
+    if (readers < 2 || list.size() < 2 || request.masks.empty() || maskNamesFolder ||
+        !fileSystem_.ConcurrentReads()) {
+      return;
+    }
+    folders.reserve(list.size());
+    for (const std::string& entry : list) folders.push_back(SearchedFolder(entry));
+    readAhead =
+        std::make_unique<FolderReadAhead>(fileSystem_, folders, request, readers, readAheadLimits_);
+    if (readAhead->Readers() == 0) readAhead.reset();
+  };
+  job.RunDirectoryLoop(
+      [&](const std::string& directory) {
+        if (readAhead != nullptr && index < folders.size()) {
+          readAheadFiles_.Serve(readAhead.get(), index, folders[index], job_.host, keepBatches);
+        }
+        ListDirectory(directory);
+        readAheadFiles_.EndFolder();
+        ++index;
+      },
+      listReady);
 }
 
 bool ListingSession::CancelPoint() {
@@ -107,10 +163,7 @@ void ListingSession::CollectDirectory(const std::string& directory) {
   folderError_ = 0;
   // The directory as it stands: a name may hold ";" or begin with a blank,
   // which a Location list would take apart.
-  TFileCriteria& files = findFiles_.Criteria().Files();
-  files.SetLocation("");
-  files.SetFolders({directory});
-  findFiles_.Start();
+  findFiles_.SearchFolder(directory);
   if (folderError_ != 0 && job_.host != nullptr && !findFiles_.Cancelled()) {
     job_.host->UnreadableFolder(FolderDisplayPath(directory), SystemErrorText(folderError_));
   }

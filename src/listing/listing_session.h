@@ -16,6 +16,7 @@
 #include "listing/listing_options.h"
 #include "listing/listing_sink.h"
 #include "listing/listing_totals.h"
+#include "listing/read_ahead.h"
 #include "platform/date_format.h"
 #include "search/find_file.h"
 
@@ -66,8 +67,13 @@ class ListingSession {
   void ResetJobTotals();
 
   // Every directory of the job, in the job's order (ListingJob's directory
-  // loop), each listed as ListDirectory does.
+  // loop), each listed as ListDirectory does. With subdirectories and more
+  // than one reader (the option's readers, see ChooseReaderCount), reader
+  // threads read the folders ahead while the directories are listed; what
+  // is written is the same.
   void ListDirectories(ListingJob& job);
+  // How far the readers may run ahead of the listing.
+  void SetReadAheadLimits(const ReadAheadLimits& limits) { readAheadLimits_ = limits; }
 
   // Lists one directory (a path ending in "/") through the sink:
   // CollectDirectory, then each entry of a files listing with a cancel point
@@ -111,6 +117,11 @@ class ListingSession {
   const TimeZone& timeZone_;
   const Locale& locale_;
   const Shell& shell_;
+  FileSystem& fileSystem_;
+  // What the search reads through: the folders read ahead, or the file
+  // system itself.
+  ReadAheadFileSystem readAheadFiles_;
+  ReadAheadLimits readAheadLimits_;
   TFindFile findFiles_;
   CollectorJob job_;
 

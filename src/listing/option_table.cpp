@@ -160,6 +160,17 @@ std::optional<std::string> DateRangeBound(const FlagUse& use, ListingOptions& op
   return std::nullopt;
 }
 
+// A number from 1 to the last item: the threads that read folders ahead.
+std::optional<std::string> ChooseReaders(const FlagUse& use, ListingOptions& options) {
+  const std::span<const char* const> items = use.entry.items;
+  int readers = 0;
+  if (!ParseInt(use.value, readers) || readers < 1 || readers >= static_cast<int>(items.size())) {
+    return Bad(use, std::string("must be a number from 1 to ") + items.back());
+  }
+  IndexOf(use.entry, options) = readers;
+  return std::nullopt;
+}
+
 // The page header's text, with "Page header" checked to print it.
 std::optional<std::string> PageHeaderText(const FlagUse& use, ListingOptions& options) {
   TextOf(use.entry, options) = use.value;
@@ -521,6 +532,19 @@ constexpr OptionEntry kOptionTable[] = {
               .usageOrder = 1,
               .parse = CsvPath}},
 
+    // How many folders are read at once; the window takes TABULON_READERS or
+    // the default.
+    {.form = kNoWindow,
+     .field = &O::readers,
+     .defaultValue = 0,
+     .items = kReadersItems,
+     .flag = {.names = {"--readers"},
+              .value = "N",
+              .help = "read N folders at once, ahead of the listing (1 to 32; default "
+                      "TABULON_READERS, else 8); 1 reads one folder at a time",
+              .usageOrder = 15,
+              .parse = ChooseReaders}},
+
     // The page header dialog's text lasts only while the program runs.
     {.control = "txtPageHeader",
      .form = kPageHeaderDialog,
@@ -565,7 +589,7 @@ OptionKind KindOf(const OptionEntry& entry) {
 
 const OptionEntry* FindOption(OptionForm form, std::string_view control) {
   for (const OptionEntry& entry : kOptionTable) {
-    if (entry.form == form && control == entry.control) return &entry;
+    if (entry.form == form && entry.control != nullptr && control == entry.control) return &entry;
   }
   return nullptr;
 }

@@ -24,8 +24,9 @@ enum class OptionKind {
   kIndex,  // an integer, the zero-based item of a list or radio group
 };
 
-// The window whose control holds the option.
-enum class OptionForm { kMainWindow, kExportPanel, kPageHeaderDialog };
+// The window whose control holds the option; kNoWindow for one that only
+// the command line and the environment set, which has no control.
+enum class OptionForm { kMainWindow, kExportPanel, kPageHeaderDialog, kNoWindow };
 
 // Where the value lives: a member of ListingOptions, or of its exportPanel.
 // A string is a text, a bool a flag and an int an index.
@@ -98,7 +99,7 @@ struct OptionFlag {
 
 struct OptionEntry {
   const char* registryName = nullptr;  // the settings value; nullptr: never stored
-  const char* control = nullptr;       // the control's name in its window
+  const char* control = nullptr;       // the control's name in its window; nullptr: none
   OptionForm form = OptionForm::kMainWindow;
   OptionField field{};
   OptionDefault defaultValue{};

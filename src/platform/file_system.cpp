@@ -132,38 +132,91 @@ bool TypeCountsSubfolderLinks(long type) {
   }
 }
 
-// The record is reused from entry to entry, so its strings keep their storage.
-void FillRecord(const struct statx& st, const char* name, bool dotEntry, const TimeZone& timeZone,
-                SearchRec& rec) {
+// What the search record keeps of an entry's status. `name` is the entry's
+// name in its folder.
+ReadEntry EntryOf(const struct statx& st, const char* name, bool dotEntry,
+                  const TimeZone& timeZone) {
   std::uint32_t attr = 0;
   const bool directory = S_ISDIR(st.stx_mode);
   if (directory) attr |= kAttrDirectory;
   if ((st.stx_mode & S_IWUSR) == 0) attr |= kAttrReadOnly;
   if (!dotEntry && name[0] == '.') attr |= kAttrHidden;
 
+  ReadEntry entry;
+  entry.attributes = attr;
   // Folders carry no size, as in the search record of other systems; fifos,
   // sockets and devices report 0 too.
-  const std::uint64_t size = directory ? 0 : st.stx_size;
-  FindData& data = rec.findData;
-  data.attributes = attr;
-  data.creationTime =
+  entry.size = directory ? 0 : st.stx_size;
+  entry.creationTime =
       (st.stx_mask & STATX_BTIME) ? FileTimeFromUnix(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : 0;
-  data.lastAccessTime = FileTimeFromUnix(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
-  data.lastWriteTime = FileTimeFromUnix(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
-  data.sizeHigh = static_cast<std::uint32_t>(size >> 32);
-  data.sizeLow = static_cast<std::uint32_t>(size);
-  data.fileName.assign(name);
-  data.alternateName.clear();
-
-  rec.attr = attr;
-  rec.size = data.sizeLow;
-  rec.name.assign(name);
-  rec.time = 0;
+  entry.lastAccessTime = FileTimeFromUnix(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
+  entry.lastWriteTime = FileTimeFromUnix(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
   FileTime local = 0;
   DosDateTime dos = 0;
-  if (timeZone.UtcToLocal(data.lastWriteTime, local) && FileTimeToDosDateTime(local, dos)) {
-    rec.time = dos;
+  if (timeZone.UtcToLocal(entry.lastWriteTime, local) && FileTimeToDosDateTime(local, dos)) {
+    entry.time = dos;
   }
+  return entry;
+}
+
+// The search record of a found entry; the record is reused from entry to
+// entry, so its strings keep their storage.
+void FillSearchRec(const ReadEntry& entry, std::string_view name, SearchRec& rec) {
+  FindData& data = rec.findData;
+  data.attributes = entry.attributes;
+  data.creationTime = entry.creationTime;
+  data.lastAccessTime = entry.lastAccessTime;
+  data.lastWriteTime = entry.lastWriteTime;
+  data.sizeHigh = static_cast<std::uint32_t>(entry.size >> 32);
+  data.sizeLow = static_cast<std::uint32_t>(entry.size);
+  data.fileName.assign(name);
+  data.alternateName.clear();
+  rec.attr = entry.attributes;
+  rec.size = data.sizeLow;
+  rec.name.assign(name);
+  rec.time = entry.time;
+}
+
+bool MatchesAnyMask(const char* name, const std::vector<std::string>& masks) {
+  for (const std::string& mask : masks) {
+    if (MatchFindMask(name, mask)) return true;
+  }
+  return false;
+}
+
+// An entry's status, as a search looks at it: one statx per entry, and a
+// link costs a second one for what it points to. A link that points nowhere
+// keeps its own data. False for an entry to leave out (a link to a folder,
+// or one that vanished); `error` keeps the first error of an entry that was
+// missed.
+bool StatEntry(int dirFd, const char* name, unsigned char type, struct statx& st, int& error) {
+  if (type == DT_LNK) {
+    if (StatAt(dirFd, name, 0, &st) == 0) {
+      return !S_ISDIR(st.stx_mode);
+    }
+    if (StatAt(dirFd, name, AT_SYMLINK_NOFOLLOW, &st) == 0) return true;
+    if (error == 0 && IsMissedEntry(errno)) error = errno;
+    return false;
+  }
+  if (StatAt(dirFd, name, AT_SYMLINK_NOFOLLOW, &st) != 0) {
+    if (error == 0 && IsMissedEntry(errno)) error = errno;
+    return false;
+  }
+  if (!S_ISLNK(st.stx_mode)) return true;
+  struct statx target {};
+  if (StatAt(dirFd, name, 0, &target) != 0) return true;
+  if (S_ISDIR(target.stx_mode)) return false;
+  st = target;
+  return true;
+}
+
+// The name and the kind the folder tells decide whether an entry the filter
+// leaves out is read at all: a hidden name or a folder is not.
+bool FilterPasses(const struct dirent64* entry, bool dotEntry, std::uint32_t attrFilter) {
+  const char* name = entry->d_name;
+  if (!dotEntry && name[0] == '.' && (attrFilter & kAttrHidden) == 0) return false;
+  if (entry->d_type == DT_DIR && (attrFilter & kAttrDirectory) == 0) return false;
+  return true;
 }
 
 class RealSearch : public DirectorySearch {
@@ -177,14 +230,12 @@ class RealSearch : public DirectorySearch {
       // The name alone decides the mask; the entry is read only if it matches.
       if (!MatchFindMask(name, mask_)) continue;
       const bool dotEntry = IsDotOrDotDot(name);
-      // So do the name and the kind the folder tells for the filter: a
-      // hidden name or a folder the filter leaves out is not read.
-      if (!dotEntry && name[0] == '.' && (attrFilter_ & kAttrHidden) == 0) continue;
-      if (entry->d_type == DT_DIR && (attrFilter_ & kAttrDirectory) == 0) continue;
+      if (!FilterPasses(entry, dotEntry, attrFilter_)) continue;
       struct statx st {};
-      if (!Stat(name, entry->d_type, st)) continue;
-      FillRecord(st, name, dotEntry, timeZone_, rec);
-      if ((rec.attr & kFilteredBits & ~attrFilter_) != 0) continue;
+      if (!StatEntry(dir_.Fd(), name, entry->d_type, st, error_)) continue;
+      const ReadEntry found = EntryOf(st, name, dotEntry, timeZone_);
+      if ((found.attributes & kFilteredBits & ~attrFilter_) != 0) continue;
+      FillSearchRec(found, name, rec);
       return true;
     }
     if (error_ == 0) error_ = dir_.Error();
@@ -195,31 +246,6 @@ class RealSearch : public DirectorySearch {
   int Error() const override { return error_; }
 
  private:
-  // One statx per entry; a link costs a second one for what it points to. A
-  // link that points nowhere keeps its own data. False for an entry to
-  // leave out (a link to a folder, or one that vanished).
-  bool Stat(const char* name, unsigned char type, struct statx& st) {
-    const int fd = dir_.Fd();
-    if (type == DT_LNK) {
-      if (StatAt(fd, name, 0, &st) == 0) {
-        return !S_ISDIR(st.stx_mode);
-      }
-      if (StatAt(fd, name, AT_SYMLINK_NOFOLLOW, &st) == 0) return true;
-      if (error_ == 0 && IsMissedEntry(errno)) error_ = errno;
-      return false;
-    }
-    if (StatAt(fd, name, AT_SYMLINK_NOFOLLOW, &st) != 0) {
-      if (error_ == 0 && IsMissedEntry(errno)) error_ = errno;
-      return false;
-    }
-    if (!S_ISLNK(st.stx_mode)) return true;
-    struct statx target {};
-    if (StatAt(fd, name, 0, &target) != 0) return true;
-    if (S_ISDIR(target.stx_mode)) return false;
-    st = target;
-    return true;
-  }
-
   FolderReader dir_;
   int error_ = 0;
   std::string mask_;
@@ -272,6 +298,36 @@ class RealFileSystem : public FileSystem {
     if (dirFd < 0) return std::make_unique<EmptySearch>(errno);
     return std::make_unique<RealSearch>(dirFd, std::move(mask), attrFilter, timeZone_);
   }
+
+  int ReadFolder(const std::string& folder, const FolderReadRequest& request, std::size_t batchSize,
+                 const std::function<bool(EntryBatch&)>& take) override {
+    const int dirFd = OpenFolderPath(folder);
+    if (dirFd < 0) return errno;
+    FolderReader dir(dirFd);
+    const std::uint32_t filter = request.attrFilter;
+    int error = 0;
+    EntryBatch batch;
+    while (const struct dirent64* entry = dir.Next()) {
+      if (request.stop != nullptr && request.stop->load(std::memory_order_relaxed)) return 0;
+      const char* name = entry->d_name;
+      if (IsDotOrDotDot(name) || !MatchesAnyMask(name, request.masks)) continue;
+      if (!FilterPasses(entry, false, filter)) continue;
+      struct statx st {};
+      if (!StatEntry(dirFd, name, entry->d_type, st, error)) continue;
+      const ReadEntry found = EntryOf(st, name, false, timeZone_);
+      if ((found.attributes & kFilteredBits & ~filter) != 0) continue;
+      batch.Add(found, name);
+      if (batch.Size() >= batchSize) {
+        if (!take(batch)) return 0;
+        batch.Clear();
+      }
+    }
+    if (error == 0) error = dir.Error();
+    if (!batch.Empty() && !take(batch)) return 0;
+    return error;
+  }
+
+  bool ConcurrentReads() const override { return true; }
 
   std::vector<SubdirectoryEntry> ListSubdirectories(const std::string& folder) override {
     const int dirFd = OpenFolderPath(folder);
@@ -384,6 +440,51 @@ class RealFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+void EntryBatch::Add(ReadEntry entry, std::string_view name) {
+  entry.nameStart = static_cast<std::uint32_t>(names_.size());
+  entry.nameLength = static_cast<std::uint32_t>(name.size());
+  names_.append(name);
+  entries_.push_back(entry);
+}
+
+void EntryBatch::Fill(std::size_t i, SearchRec& rec) const {
+  FillSearchRec(entries_[i], Name(entries_[i]), rec);
+}
+
+void EntryBatch::Clear() {
+  entries_.clear();
+  names_.clear();
+}
+
+int FileSystem::ReadFolder(const std::string& folder, const FolderReadRequest& request,
+                           std::size_t batchSize, const std::function<bool(EntryBatch&)>& take) {
+  const std::string spec =
+      folder.empty() || folder.back() != kPathDelim ? folder + kPathDelim + "*" : folder + "*";
+  std::unique_ptr<DirectorySearch> search = FindFirst(spec, request.attrFilter);
+  EntryBatch batch;
+  SearchRec rec;
+  while (search->Next(rec)) {
+    if (request.stop != nullptr && request.stop->load(std::memory_order_relaxed)) return 0;
+    if (rec.name == "." || rec.name == ".." || !MatchesAnyMask(rec.name.c_str(), request.masks)) {
+      continue;
+    }
+    ReadEntry entry;
+    entry.creationTime = rec.findData.creationTime;
+    entry.lastAccessTime = rec.findData.lastAccessTime;
+    entry.lastWriteTime = rec.findData.lastWriteTime;
+    entry.size = rec.Size64();
+    entry.time = rec.time;
+    entry.attributes = rec.attr;
+    batch.Add(entry, rec.name);
+    if (batch.Size() >= batchSize) {
+      if (!take(batch)) return 0;
+      batch.Clear();
+    }
+  }
+  if (!batch.Empty() && !take(batch)) return 0;
+  return search->Error();
+}
 
 std::unique_ptr<FolderHandle> FileSystem::OpenFolder(const std::string& path) {
   return std::make_unique<FolderHandle>(path);

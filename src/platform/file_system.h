@@ -2,7 +2,9 @@
 // attribute filter, yielding the search record the listing works on.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +78,50 @@ struct SubdirectoryEntry {
   bool mayHaveSubfolders = true;
 };
 
+// What a read of one folder looks at: the entries whose names match any of
+// the masks and whose hidden, system, directory or volume bits are in the
+// filter, as FindFirst would give them for each mask.
+struct FolderReadRequest {
+  std::vector<std::string> masks;
+  std::uint32_t attrFilter = 0;
+  // When set and true, the read ends before the next entry: a cancelled
+  // job does not wait for the rest of a folder on a slow disk.
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// One found entry, packed: its name lives in the batch's pool.
+struct ReadEntry {
+  FileTime creationTime = 0;
+  FileTime lastAccessTime = 0;
+  FileTime lastWriteTime = 0;
+  std::uint64_t size = 0;
+  DosDateTime time = 0;  // as SearchRec::time
+  std::uint32_t attributes = 0;
+  std::uint32_t nameStart = 0;
+  std::uint32_t nameLength = 0;
+};
+
+// A run of a folder's entries in the order the folder gives them, made on
+// one thread and handed whole to another.
+class EntryBatch {
+ public:
+  std::size_t Size() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
+  const ReadEntry& operator[](std::size_t i) const { return entries_[i]; }
+  std::string_view Name(const ReadEntry& entry) const {
+    return std::string_view(names_).substr(entry.nameStart, entry.nameLength);
+  }
+  // Adds an entry; its name is copied into the pool.
+  void Add(ReadEntry entry, std::string_view name);
+  // The search record of entry `i`; `rec` keeps its strings' storage.
+  void Fill(std::size_t i, SearchRec& rec) const;
+  void Clear();
+
+ private:
+  std::vector<ReadEntry> entries_;
+  std::string names_;
+};
+
 // A folder held open by a walk. Its subfolders are opened by name relative to
 // it, so that a walk reaches any depth whatever the length of the paths, and
 // never resolves the whole path again for each folder.
@@ -128,6 +174,20 @@ class FileSystem {
                                                       const std::string& path);
   // The subdirectories of an open folder, as ListSubdirectories gives them.
   virtual std::vector<SubdirectoryEntry> SubdirectoriesOf(FolderHandle& folder);
+
+  // Reads one folder for every mask of `request` at once: each entry that
+  // some mask's search would give (without "." and ".."), once, in the
+  // folder's order, handed on in batches of at most `batchSize` entries.
+  // `take` may return false to stop the read. Returns what such a search's
+  // Error() would be (0 for a read that `take` stopped). Masks are matched
+  // against names alone: entries carry no alternate name, as on Linux. The
+  // default runs FindFirst on "*" and keeps the entries some mask matches.
+  virtual int ReadFolder(const std::string& folder, const FolderReadRequest& request,
+                         std::size_t batchSize, const std::function<bool(EntryBatch&)>& take);
+  // True when ReadFolder, OpenFolder, OpenSubfolder and SubdirectoriesOf
+  // may run on several threads at once (on different folder handles), beside
+  // the other calls of one thread.
+  virtual bool ConcurrentReads() const { return false; }
 
   // True when the path names an existing directory (a link to one counts).
   // Paths of any length, here and below.

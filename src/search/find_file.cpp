@@ -9,6 +9,8 @@
 #include <chrono>
 #include <utility>
 
+#include "search/name_match.h"
+
 namespace tabulon {
 
 namespace {
@@ -106,6 +108,62 @@ void TFindFile::Start() {
     FinishSearch();
     throw;
   }
+}
+
+void TFindFile::PrepareFolderSearches() {
+  TSearchCriteria criteria;
+  criteria.Assign(criteria_);
+  criteria.Files().SetLocation("");
+  criteria.Files().SetFolders({});
+  criteria.Files().SetIncluded({});
+  preparedSearch_ = std::make_unique<TTargetSearch>(criteria, locale_, timeZone_);
+  preparedMasks_ = SplitList(criteria_.Files().FileName(), locale_);
+}
+
+FolderReadRequest TFindFile::FolderSearchRequest() const {
+  FolderReadRequest request;
+  if (!preparedSearch_) return request;
+  for (const std::string& mask : preparedMasks_) {
+    if (!mask.empty()) request.masks.push_back(mask);
+  }
+  request.attrFilter = kSearchFilter & ~(preparedSearch_->Attribute.NeverMatchedBits() &
+                                         (kAttrHidden | kAttrSystem | kAttrDirectory));
+  return request;
+}
+
+void TFindFile::SearchFolder(const std::string& folder) {
+  if (searching_) return;
+  if (!preparedSearch_) PrepareFolderSearches();
+  const TFileCriteria& files = criteria_.Files();
+  TTargetFolderList& folders = preparedSearch_->Folders;
+  folders.Clear();
+  TTargetFolder& target = folders.FolderFor(folder);
+  target.Masks = preparedMasks_;
+  target.Subfolders = files.Subfolders();
+  target.MinLevel = files.MinLevel();
+  target.MaxLevel = files.MaxLevel();
+
+  searching_ = true;
+  cancelled_ = false;
+  targetSearch_ = std::move(preparedSearch_);
+  // The prepared search is kept for the next folder, however this one ends.
+  struct End {
+    TFindFile& self;
+    ~End() {
+      self.preparedSearch_ = std::move(self.targetSearch_);
+      self.currentTarget_ = nullptr;
+      self.depth_ = 0;
+      self.searching_ = false;
+    }
+  } end{*this};
+  try {
+    NotifySearchBegin();
+    ScanTargets();
+  } catch (...) {
+    NotifySearchFinish();
+    throw;
+  }
+  NotifySearchFinish();
 }
 
 void TFindFile::PrepareSearch() {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "search/call_queue.h"
@@ -84,6 +85,17 @@ class TFindFile {
   // the worker is started, and the search ends (OnSearchFinish) on this
   // thread the next time it pumps.
   void Start();
+  // For a caller that searches many folders one at a time with the same
+  // criteria: PrepareFolderSearches takes the criteria once (their folders
+  // left out), and each SearchFolder then runs a search of that one folder
+  // as Start would with it as the only folder, on this thread, without
+  // setting the criteria up again. A change to the criteria needs another
+  // PrepareFolderSearches.
+  void PrepareFolderSearches();
+  void SearchFolder(const std::string& folder);
+  // What one SearchFolder reads of a folder: its masks and the directory
+  // search's filter. Only after PrepareFolderSearches.
+  FolderReadRequest FolderSearchRequest() const;
   // Stops a running search. Waits for running handlers (pumping this
   // thread's posted calls meanwhile), fires OnSearchAbort, and waits for the
   // worker, whose end runs OnSearchFinish here. Call it from the thread that
@@ -134,6 +146,9 @@ class TFindFile {
   bool abortPending_ = false;
   std::uint16_t depth_ = 0;
   std::unique_ptr<TTargetSearch> targetSearch_;
+  // The criteria as PrepareFolderSearches took them, and their masks.
+  std::unique_ptr<TTargetSearch> preparedSearch_;
+  std::vector<std::string> preparedMasks_;
   TTargetFolder* currentTarget_ = nullptr;
   std::unique_ptr<Worker> worker_;
   std::uint64_t workerSerial_ = 0;

@@ -31,6 +31,7 @@ class TTargetFolderList {
   TTargetFolder& operator[](std::size_t i) { return *items_[i]; }
   const TTargetFolder& operator[](std::size_t i) const { return *items_[i]; }
 
+  void Clear() { items_.clear(); }
   // Position of the folder with exactly this path (Linux names are
   // case-sensitive); -1 when there is none.
   int IndexOfPath(const std::string& path) const;

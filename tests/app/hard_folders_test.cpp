@@ -41,8 +41,9 @@ using Outcome = testing::ProgramOutcome;
 
 // How the program is started.
 struct Options {
-  bool unprivileged = false;  // as a user root's rights do not help
-  std::string preload;        // a library to load into the program
+  bool unprivileged = false;     // as a user root's rights do not help
+  std::string preload;           // a library to load into the program
+  std::vector<std::string> env;  // more of the environment
 };
 
 class HardFoldersTest : public ::testing::Test {
@@ -62,6 +63,7 @@ class HardFoldersTest : public ::testing::Test {
                  "HOME=" + tree_.Root(),         "XDG_RUNTIME_DIR=" + tree_.Path("out"),
                  "QT_QPA_PLATFORM=offscreen",    "PATH=/usr/bin:/bin"};
     if (!options.preload.empty()) start.env.push_back("LD_PRELOAD=" + options.preload);
+    start.env.insert(start.env.end(), options.env.begin(), options.env.end());
     start.outPath = tree_.Path("out/stdout");
     start.errPath = tree_.Path("out/stderr");
     if (options.unprivileged && geteuid() == 0) {
@@ -156,6 +158,66 @@ TEST_F(HardFoldersTest, AVastMp3WithoutAFrameGivesEmptyDetailsQuickly) {
   EXPECT_LT(outcome.seconds, 5.0);
   EXPECT_NE(ReadFile(file).find("silence.mp3 "), std::string::npos);
   EXPECT_NE(ReadFile(file).find("\r\n   -  - 0:00\r\n"), std::string::npos) << ReadFile(file);
+}
+
+// However many folders are read at once, the same is written: every format,
+// masks that match one file twice, and the folders it may not read named on
+// standard error in the order of the listing.
+TEST_F(HardFoldersTest, TheNumberOfReadersChangesNothingWritten) {
+  for (int i = 0; i < 8; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      const std::string folder = "data/f" + std::to_string(i) + "/g" + std::to_string(j);
+      tree_.AddFolder(folder);
+      for (int k = 0; k < (i * 3 + j) % 7; ++k) {
+        tree_.AddFile(folder + "/n" + std::to_string(k) + (k % 2 != 0 ? ".txt" : ".dat"),
+                      std::string(static_cast<std::size_t>(i * 10 + k), 'x'));
+      }
+    }
+  }
+  tree_.AddFile("data/f2/locked/inner/b.txt", "b");
+  tree_.AddFile("data/f5/names-only/c.txt", "c");
+  tree_.SetMode("data/f2/locked", 0);
+  tree_.SetMode("data/f5/names-only", 0444);
+  tree_.SetMode("", 0755);
+  tree_.SetMode("out", 0777);
+
+  struct Way {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+  };
+  const Way ways[] = {
+      {"one reader", {"--readers", "1"}, {}},
+      {"eight readers", {"--readers", "8"}, {"TABULON_READERS=1"}},
+      {"three from the environment", {}, {"TABULON_READERS=3"}},
+  };
+  for (const char* ext : {"txt", "csv", "html"}) {
+    std::string first;
+    std::string firstErr;
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(ext) + ", " + way.name);
+      const std::string file = tree_.Path("out/listing." + std::string(ext));
+      std::vector<std::string> args = {"--export", file, "--include", "*.txt;*.dat;n1*"};
+      args.insert(args.end(), way.args.begin(), way.args.end());
+      args.push_back(Data());
+      Options options;
+      options.unprivileged = true;
+      options.env = way.env;
+      const Outcome outcome = Run(args, options);
+      ASSERT_EQ(outcome.status, 0) << outcome.err;
+      const std::string text = ReadFile(file);
+      std::filesystem::remove(file);
+      if (first.empty()) {
+        first = text;
+        firstErr = outcome.err;
+        EXPECT_NE(text.find("n1.txt"), std::string::npos);
+        EXPECT_NE(outcome.err.find("/f2/locked\": Permission denied\n"), std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(text, first);
+      EXPECT_EQ(outcome.err, firstErr);
+    }
+  }
 }
 
 // Ctrl+C while the MP3 reader works through a tag of 256 MiB on a slow

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,10 +46,11 @@ std::string Lines(const std::vector<std::string>& list) {
   return text;
 }
 
-ListingOptions WalkOptions(bool includeHidden, int levels) {
+ListingOptions WalkOptions(bool includeHidden, int levels, int readers = 1) {
   ListingOptions options;
   options.chkHidden = includeHidden;
   options.cboLevels = levels;
+  options.readers = readers;
   return options;
 }
 
@@ -201,16 +202,22 @@ TEST(DirectoryListRealTree, OrderLevelsDotFoldersAndLinks) {
   const std::string root = tree.Root() + "/";
   const std::string all = root + "\n" + root + "docs\n" + root + "Music\n" + root + "Music/jazz\n" +
                           root + "Music/Rock\n";
-  for (bool includeHidden : {true, false}) {
+  // One thread, or reader threads that list folders in any order.
+  for (int readers : {1, 8}) {
+    SCOPED_TRACE(readers);
+    for (bool includeHidden : {true, false}) {
+      RecordingJobHost host;
+      DirectoryList list;
+      ASSERT_TRUE(BuildDirectoryList(root, WalkOptions(includeHidden, 0, readers), *fs, locale,
+                                     host, list));
+      EXPECT_EQ(Lines(list), all) << includeHidden;
+      EXPECT_EQ(host.Texts(0).back(), " Retrieving directory names: 4");
+    }
     RecordingJobHost host;
     DirectoryList list;
-    ASSERT_TRUE(BuildDirectoryList(root, WalkOptions(includeHidden, 0), *fs, locale, host, list));
-    EXPECT_EQ(Lines(list), all) << includeHidden;
+    ASSERT_TRUE(BuildDirectoryList(root, WalkOptions(true, 1, readers), *fs, locale, host, list));
+    EXPECT_EQ(Lines(list), root + "\n" + root + "docs\n" + root + "Music\n");
   }
-  RecordingJobHost host;
-  DirectoryList list;
-  ASSERT_TRUE(BuildDirectoryList(root, WalkOptions(true, 1), *fs, locale, host, list));
-  EXPECT_EQ(Lines(list), root + "\n" + root + "docs\n" + root + "Music\n");
 
   // A cancel during the walk (here as soon as the first folder is counted,
   // whatever order the folder gives) leaves what was found before it.
@@ -219,19 +226,28 @@ TEST(DirectoryListRealTree, OrderLevelsDotFoldersAndLinks) {
       RecordingJobHost::SetStatus(panel, text);
       SetCancelRequested(true);
     }
-  } cancelling;
-  ASSERT_FALSE(BuildDirectoryList(root, WalkOptions(true, 0), *fs, locale, cancelling, list));
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list.front(), root);
-  EXPECT_TRUE(list.back() == root + "docs" || list.back() == root + "Music") << list.back();
-  EXPECT_EQ(cancelling.Texts(0), std::vector<std::string>{" Retrieving directory names: 1"});
+  };
+  for (int readers : {1, 8}) {
+    SCOPED_TRACE(readers);
+    CancelOnFirstFolder cancelling;
+    DirectoryList list;
+    ASSERT_FALSE(
+        BuildDirectoryList(root, WalkOptions(true, 0, readers), *fs, locale, cancelling, list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.front(), root);
+    EXPECT_TRUE(list.back() == root + "docs" || list.back() == root + "Music") << list.back();
+    EXPECT_EQ(cancelling.Texts(0), std::vector<std::string>{" Retrieving directory names: 1"});
+  }
 }
 
 // The real file system behind a count of the folders it holds open, and of
 // the folders opened by path rather than by name inside their parent.
 class CountingFileSystem : public FileSystem {
  public:
-  explicit CountingFileSystem(FileSystem& inner) : inner_(inner) {}
+  // `concurrent`: the walk may use reader threads on it.
+  explicit CountingFileSystem(FileSystem& inner, bool concurrent = false)
+      : inner_(inner), concurrent_(concurrent) {}
+  bool ConcurrentReads() const override { return concurrent_; }
 
   std::unique_ptr<DirectorySearch> FindFirst(const std::string& spec,
                                              std::uint32_t attrFilter) override {
@@ -255,24 +271,28 @@ class CountingFileSystem : public FileSystem {
     return inner_.SubdirectoriesOf(*static_cast<Counted&>(folder).inner);
   }
 
-  int open = 0;
-  int mostOpen = 0;
-  int openedByPath = 0;
+  std::atomic<int> open{0};
+  std::atomic<int> mostOpen{0};
+  std::atomic<int> openedByPath{0};
 
  private:
   struct Counted : FolderHandle {
-    Counted(std::unique_ptr<FolderHandle> handle, int& count)
+    Counted(std::unique_ptr<FolderHandle> handle, std::atomic<int>& count)
         : FolderHandle(handle->Path()), inner(std::move(handle)), open(count) {}
     ~Counted() override { --open; }
     std::unique_ptr<FolderHandle> inner;
-    int& open;
+    std::atomic<int>& open;
   };
   std::unique_ptr<FolderHandle> Count(std::unique_ptr<FolderHandle> handle) {
     if (!handle) return nullptr;
-    mostOpen = std::max(mostOpen, ++open);
+    const int now = ++open;
+    int most = mostOpen.load();
+    while (now > most && !mostOpen.compare_exchange_weak(most, now)) {
+    }
     return std::make_unique<Counted>(std::move(handle), open);
   }
   FileSystem& inner_;
+  bool concurrent_;
 };
 
 // A chain of 3,000 folders goes far past the longest path the system takes
@@ -300,25 +320,29 @@ TEST(DirectoryListRealTree, DeeperThanAPathCanNameIsWalkedWhole) {
   }
   const std::unique_ptr<TimeZone> timeZone = MakeSystemTimeZone();
   const std::unique_ptr<FileSystem> real = MakeRealFileSystem(*timeZone);
-  CountingFileSystem fs(*real);
   CollatingLocale locale;
-  RecordingJobHost host;
-  DirectoryList list;
   const std::string root = tree.Root() + "/";
-  ASSERT_TRUE(BuildDirectoryList(root, WalkOptions(true, 0), fs, locale, host, list));
+  // One thread, or four readers that hold their folders' parents open.
+  for (const int readers : {1, 4}) {
+    SCOPED_TRACE(readers);
+    CountingFileSystem fs(*real, readers > 1);
+    RecordingJobHost host;
+    DirectoryList list;
+    ASSERT_TRUE(BuildDirectoryList(root, WalkOptions(true, 0, readers), fs, locale, host, list));
 
-  EXPECT_EQ(list.size(), 1u + 3000u + 2u * sides.size());
-  EXPECT_EQ(list.front(), root);
-  EXPECT_NE(std::find(list.begin(), list.end(), deepest), list.end());
-  for (const std::string& side : sides) {
-    EXPECT_NE(std::find(list.begin(), list.end(), side + "/inner"), list.end()) << side.size();
+    EXPECT_EQ(list.size(), 1u + 3000u + 2u * sides.size());
+    EXPECT_EQ(list.front(), root);
+    EXPECT_NE(std::find(list.begin(), list.end(), deepest), list.end());
+    for (const std::string& side : sides) {
+      EXPECT_NE(std::find(list.begin(), list.end(), side + "/inner"), list.end()) << side.size();
+    }
+    EXPECT_EQ(host.Texts(0).back(),
+              " Retrieving directory names: " + std::to_string(list.size() - 1));
+    EXPECT_LE(fs.mostOpen, static_cast<int>(DirectoryWalk::kOpenFolders) + readers + 1);
+    EXPECT_EQ(fs.open, 0);
+    // The root, and each parent of a side folder once more after its subtree.
+    EXPECT_LE(fs.openedByPath, 1 + static_cast<int>(sides.size()) * 2);
   }
-  EXPECT_EQ(host.Texts(0).back(),
-            " Retrieving directory names: " + std::to_string(list.size() - 1));
-  EXPECT_LE(fs.mostOpen, static_cast<int>(DirectoryWalk::kOpenFolders) + 1);
-  EXPECT_EQ(fs.open, 0);
-  // The root, and each parent of a side folder once more after its subtree.
-  EXPECT_LE(fs.openedByPath, 1 + static_cast<int>(sides.size()) * 2);
 
   // Every folder can then be searched for its files.
   auto search = real->FindFirst(deepest + "/*.*", kAttrDirectory);

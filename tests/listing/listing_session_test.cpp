@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
 #include "listing/listing_job.h"
 #include "platform/services.h"
 #include "support/fake_clock.h"
@@ -10,6 +15,7 @@
 #include "support/fake_shell.h"
 #include "support/fake_time_zone.h"
 #include "support/recording_job_host.h"
+#include "support/temp_tree.h"
 
 namespace tabulon {
 namespace {
@@ -471,6 +477,245 @@ TEST(ListDirectories, EveryFolderInOrderUntilCancel) {
   EXPECT_EQ(f.session.Totals().FileCount, 1u);
   EXPECT_EQ(f.session.Totals().ByteCount, 1u);
   EXPECT_TRUE(f.host.CancelRequested());
+}
+
+// The fake tree, read by reader threads as the real file system is: each
+// read (and each walk's look at a folder) is made whole under a lock (the
+// fake keeps no thread apart), then handed over batch by batch outside it,
+// slowly where the test says.
+class SharedFakeFileSystem : public FakeFileSystem {
+ public:
+  using FakeFileSystem::FakeFileSystem;
+
+  int ReadFolder(const std::string& folder, const FolderReadRequest& request, std::size_t batchSize,
+                 const std::function<bool(EntryBatch&)>& take) override {
+    std::vector<EntryBatch> batches;
+    int error = 0;
+    std::chrono::milliseconds delay{0};
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      ++reads_[folder];
+      error = FileSystem::ReadFolder(folder, request, batchSize, [&](EntryBatch& batch) {
+        batches.push_back(batch);
+        return true;
+      });
+      if (const auto slow = slow_.find(folder); slow != slow_.end()) delay = slow->second;
+    }
+    for (EntryBatch& batch : batches) {
+      std::this_thread::sleep_for(delay);
+      if (!take(batch)) return 0;
+      std::lock_guard<std::mutex> hold(lock_);
+      ++batchesHanded_;
+    }
+    return error;
+  }
+  bool ConcurrentReads() const override { return true; }
+  // The walk's readers list subdirectories here.
+  std::vector<SubdirectoryEntry> ListSubdirectories(const std::string& folder) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    return FakeFileSystem::ListSubdirectories(folder);
+  }
+
+  // Each batch of the folder (as ReadFolder names it) comes `delay` later.
+  void SetSlow(const std::string& folder, std::chrono::milliseconds delay) {
+    slow_[folder] = delay;
+  }
+  std::map<std::string, int> Reads() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return reads_;
+  }
+  int BatchesHanded() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return batchesHanded_;
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::map<std::string, std::chrono::milliseconds> slow_;
+  std::map<std::string, int> reads_;
+  int batchesHanded_ = 0;
+};
+
+struct ReadAheadFixture {
+  FakeTimeZone timeZone;
+  FakeLocale locale;
+  FakeShell shell;
+  SharedFakeFileSystem fs{timeZone};
+  RecordingJobHost host;
+  ListingSession session{fs, timeZone, locale, shell};
+  RecordingSink sink{session};
+  FakeClock clock;
+  Services services;
+
+  ReadAheadFixture() {
+    services.fileSystem = &fs;
+    services.timeZone = &timeZone;
+    services.locale = &locale;
+    services.clock = &clock;
+  }
+
+  // The whole job on /data, as an export runs it.
+  void List(ListingOptions options, int readers) {
+    options.chkInclSub = true;
+    options.readers = readers;
+    ListingJob job(options, services, host);
+    job.FormRoot("/data");
+    CollectorJob collector;
+    collector.options = job.Options();
+    collector.sink = &sink;
+    collector.host = &host;
+    session.ConfigureSearch(std::move(collector));
+    job.ResetTotals(session);
+    session.ListDirectories(job);
+  }
+};
+
+// A tree with a bit of everything a folder's search looks at: masks,
+// hidden and read-only files, an unreadable folder, empty folders, a deep
+// chain, and folders of more entries than the readers may hold.
+void AddMixedTree(SharedFakeFileSystem& fs) {
+  const char* names[] = {"b.txt", "A.csv", "c.doc", "d.TXT", "e", "f.txt.gz", "g.csv"};
+  int n = 0;
+  for (const char* folder : {"", "/a", "/a/x", "/a/x/y/z", "/b", "/c", "/c/deep/er", "/g"}) {
+    for (const char* name : names) {
+      fs.AddFile("/data" + std::string(folder) + "/" + name, 100 + 37 * n++);
+    }
+  }
+  for (int i = 0; i < 25; ++i) fs.AddFile("/data/big/file" + std::to_string(i) + ".txt", i);
+  fs.AddFile("/data/a/.hidden.txt", 5, kAttrArchive | kAttrHidden);
+  fs.AddFile("/data/a/sys.txt", 6, kAttrArchive | kAttrSystem);
+  fs.AddFile("/data/a/ro.csv", 7, kAttrArchive | kAttrReadOnly);
+  fs.AddFile("/data/.secret/in.txt", 8);
+  fs.AddFolder("/data/locked").readable = false;
+  fs.AddFile("/data/locked/hidden-from-view.txt", 9);
+  fs.AddFolder("/data/empty");
+}
+
+// What the readers hand over is listed as one thread lists it: the same
+// headings, entries, ends and totals in the same order, the unreadable
+// folder reported once in its place, each folder read once.
+TEST(ReadAhead, ListsExactlyAsOneThreadDoes) {
+  const struct Case {
+    const char* name;
+    const char* masks;
+    bool hidden;
+    bool excludeEmpty;
+    int sortOrder;
+  } cases[] = {
+      {"all files", "*.*", false, false, 0},
+      {"several masks", "*.txt;*.csv;*.t?t", false, false, 0},
+      {"hidden, descending", "*", true, false, 1},
+      {"exclude empty", "*.doc", false, true, 0},
+  };
+  const ReadAheadLimits tight{.folders = 2, .entries = 6, .batch = 4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListingOptions options;
+    options.txtFilespec = c.masks;
+    options.chkHidden = c.hidden;
+    options.chkExcludeEmpty = c.excludeEmpty;
+    options.grpSortOrder = c.sortOrder;
+
+    ReadAheadFixture one;
+    AddMixedTree(one.fs);
+    one.List(options, 1);
+    EXPECT_TRUE(one.fs.Reads().empty()) << "one reader reads through the search alone";
+
+    for (const ReadAheadLimits& limits : {ReadAheadLimits{}, tight}) {
+      ReadAheadFixture many;
+      AddMixedTree(many.fs);
+      many.session.SetReadAheadLimits(limits);
+      many.List(options, 4);
+      EXPECT_EQ(many.sink.events, one.sink.events);
+      EXPECT_EQ(many.host.UnreadableFolders(), one.host.UnreadableFolders());
+      EXPECT_EQ(many.session.Totals().FileCount, one.session.Totals().FileCount);
+      EXPECT_EQ(many.session.Totals().ByteCount, one.session.Totals().ByteCount);
+      const std::map<std::string, int> reads = many.fs.Reads();
+      EXPECT_EQ(reads.size(), 13u);  // every folder of the list, the locked one too
+      for (const auto& [folder, count] : reads) EXPECT_EQ(count, 1) << folder;
+    }
+    EXPECT_EQ(one.host.UnreadableFolders(),
+              (std::vector<std::string>{"/data/locked: Permission denied"}));
+  }
+}
+
+// A cancel while the listing waits for a slow folder stops the readers at
+// once: the job ends within a few of the folder's batches, not after all.
+TEST(ReadAhead, CancelWhileWaitingForASlowFolderStopsTheReaders) {
+  ReadAheadFixture f;
+  f.fs.AddFile("/data/first.txt", 1);
+  for (int i = 0; i < 200; ++i) f.fs.AddFile("/data/slow/s" + std::to_string(i) + ".txt", 1);
+  for (int i = 0; i < 10; ++i) f.fs.AddFile("/data/t" + std::to_string(i) + "/x.txt", 1);
+  f.fs.SetSlow("/data/slow", std::chrono::milliseconds(20));  // 200 batches: 4 s
+  f.session.SetReadAheadLimits({.folders = 4, .entries = 1000, .batch = 1});
+  f.sink.onHeading = [&](const std::string& folderText) {
+    if (folderText == "/data/slow") f.host.CancelAtCall(f.host.ProcessEventsCalls() + 5);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  f.List(ListingOptions{}, 8);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(f.host.CancelRequested());
+  EXPECT_LT(took, std::chrono::milliseconds(1500));
+  EXPECT_LT(f.fs.BatchesHanded(), 100);
+  // The folder was neither finished nor reported: a cancel is no error.
+  EXPECT_EQ(f.sink.events.back(), "heading /data/slow immediate @0");
+  EXPECT_TRUE(f.host.UnreadableFolders().empty());
+}
+
+// On a real tree, with the system's clock rules: each reader count lists
+// the same, links and a fifo included.
+TEST(ReadAhead, ARealTreeListsTheSameWithAnyNumberOfReaders) {
+  testing::TempTree tree;
+  for (int i = 0; i < 30; ++i) {
+    const std::string folder = "d" + std::to_string(i % 6) + "/e" + std::to_string(i);
+    for (int k = 0; k < i % 9; ++k) {
+      const std::string file = folder + "/f" + std::to_string(k) + (k % 3 == 0 ? ".txt" : ".bin");
+      tree.AddFile(file, std::string(static_cast<std::size_t>(k * 11), 'x'));
+      tree.SetModificationTime(file, 1'100'000'000 + i * 86'400 * 40 + k);
+    }
+  }
+  tree.AddLink("d1/link.txt", "e1/f0.txt");
+  tree.AddLink("d1/folder-link", "e1");
+  tree.AddLink("d2/dangling.txt", "nowhere");
+  tree.AddFifo("d3/pipe.txt");
+  tree.AddFile("d4/.hidden.txt", "h");
+
+  const std::unique_ptr<TimeZone> timeZone = MakeSystemTimeZone();
+  const std::unique_ptr<FileSystem> fs = MakeRealFileSystem(*timeZone);
+  FakeLocale locale;
+  FakeShell shell;
+  FakeClock clock;
+  Services services;
+  services.fileSystem = fs.get();
+  services.timeZone = timeZone.get();
+  services.locale = &locale;
+  services.clock = &clock;
+  const auto list = [&](int readers, const char* masks) {
+    ListingSession session(*fs, *timeZone, locale, shell);
+    session.SetReadAheadLimits({.folders = 3, .entries = 8, .batch = 2});
+    RecordingSink sink(session);
+    RecordingJobHost host;
+    ListingOptions options;
+    options.chkInclSub = true;
+    options.readers = readers;
+    options.txtFilespec = masks;
+    ListingJob job(options, services, host);
+    job.FormRoot(tree.Root());
+    CollectorJob collector;
+    collector.options = job.Options();
+    collector.sink = &sink;
+    collector.host = &host;
+    session.ConfigureSearch(std::move(collector));
+    job.ResetTotals(session);
+    session.ListDirectories(job);
+    return sink.events;
+  };
+  for (const char* masks : {"*.*", "*.txt;f1*"}) {
+    SCOPED_TRACE(masks);
+    const Events one = list(1, masks);
+    EXPECT_GT(one.size(), 100u);
+    for (int readers : {2, 8}) EXPECT_EQ(list(readers, masks), one) << readers;
+  }
 }
 
 }  // namespace

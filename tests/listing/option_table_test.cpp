@@ -31,7 +31,8 @@ const std::vector<std::string> kFonts = {"DejaVu Sans", "DejaVu Serif", "Liberat
                                          "Liberation Sans", "Liberation Serif"};
 
 std::string Name(const OptionEntry& entry) {
-  return entry.registryName != nullptr ? entry.registryName : entry.control;
+  if (entry.registryName != nullptr) return entry.registryName;
+  return entry.control != nullptr ? entry.control : entry.flag.names[0];
 }
 
 // The entry's value as text: "1" for a checked box, the index of an item.
@@ -63,8 +64,15 @@ TEST(OptionTable, EachOptionIsDescribedOnceAndStoredUnderItsOwnName) {
   const auto table = OptionTable();
   for (const OptionEntry& entry : table) {
     SCOPED_TRACE(Name(entry));
-    ASSERT_NE(entry.control, nullptr);
-    EXPECT_TRUE(controls.emplace(entry.form, entry.control).second) << "control named twice";
+    // Only an option without a window lacks a control, and it is never stored.
+    if (entry.form == OptionForm::kNoWindow) {
+      EXPECT_EQ(entry.control, nullptr);
+      EXPECT_EQ(entry.registryName, nullptr);
+      EXPECT_NE(entry.flag.parse, nullptr);
+    } else {
+      ASSERT_NE(entry.control, nullptr);
+      EXPECT_TRUE(controls.emplace(entry.form, entry.control).second) << "control named twice";
+    }
     // No two entries on one member: a copied row would leave an option
     // without its own value.
     for (const OptionEntry& other : table) {
@@ -439,6 +447,8 @@ TEST(OptionFlags, EachFlagSetsTheOptionsItDescribes) {
       {"--landscape", "", "Orientation=1"},
       {"--shade", "", "PrintShade=1"},
       {"--no-shade", "", ""},
+      {"--readers", "1", "--readers=1"},
+      {"--readers", "32", "--readers=32"},
   };
   std::set<std::string> tried;
   for (const Case& c : cases) {
@@ -470,6 +480,9 @@ TEST(OptionFlags, BadValuesAreRefusedWithWhatWouldDo) {
       {"--levels", "-1", "--levels \"-1\": must be a number from 0 (all levels) to 10"},
       {"--levels", "", "--levels \"\": must be a number from 0 (all levels) to 10"},
       {"--levels", "2x", "--levels \"2x\": must be a number from 0 (all levels) to 10"},
+      {"--readers", "0", "--readers \"0\": must be a number from 1 to 32"},
+      {"--readers", "33", "--readers \"33\": must be a number from 1 to 32"},
+      {"--readers", "eight", "--readers \"eight\": must be a number from 1 to 32"},
       {"--from", "2003-02-30",
        "--from \"2003-02-30\": is not a date (YYYY-MM-DD or the locale's short date)"},
       {"--to", "soon", "--to \"soon\": is not a date (YYYY-MM-DD or the locale's short date)"},

@@ -283,8 +283,9 @@ with the reason; the exit status stays 0.
 Environment: progress goes to standard error while it is a terminal.
 SOURCE_DATE_EPOCH (seconds since 1970) fixes the listing's date and time and
 the PDF's creation date;
-LC_ALL, LC_TIME and LANG choose the locale, TZ the time zone, and
-XDG_CONFIG_HOME where the saved options live (Veltro/Tabulon.conf).
+LC_ALL, LC_TIME and LANG choose the locale, TZ the time zone,
+XDG_CONFIG_HOME where the saved options live (Veltro/Tabulon.conf), and
+TABULON_READERS how many folders are read at once unless --readers says.
 )";
   return text;
 }
