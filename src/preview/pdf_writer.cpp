@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "preview/direct_pdf.h"
 #include "preview/preview_printer.h"
 #include "preview/reference_device.h"
 
@@ -31,11 +32,10 @@ bool WritePdf(TPreviewPrinter& printer, const std::string& fileName,
   } trimAtEnd;
 #endif
   try {
-    if (printer.PageCount() == 0) {
-      // Nothing recorded: still a valid document, one blank sheet.
-      device.StartJob(printer.Orientation(), printer.Title())->End();
-      return true;
-    }
+    // A listing's plain pages, and an empty record (one blank sheet), are
+    // written directly; anything else (shaped texts, fonts without
+    // TrueType outlines) through the painter.
+    if (CanWriteDirectPdf(printer)) return WriteDirectPdf(printer, fileName, options);
     printer.PrintPagesOn(device, 0, printer.PageCount() - 1);
   } catch (const PdfCancelled&) {
     return false;

@@ -62,7 +62,9 @@ class PdfWriterTest : public ::testing::Test {
   std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
 
   // Two pages the way a listing draws them: a bold heading, a band, lines.
-  void RecordListing(TPreviewPrinter& preview) {
+  // One name has an accent unless `plain`: a listing in plain ASCII is
+  // written by the program's own PDF writer, any other through Qt's.
+  void RecordListing(TPreviewPrinter& preview, bool plain = false) {
     preview.BeginDoc();
     for (int pageNumber = 1; pageNumber <= 2; ++pageNumber) {
       if (pageNumber > 1) preview.NewPage();
@@ -85,7 +87,7 @@ class PdfWriterTest : public ::testing::Test {
           canvas.SetBrushStyle(BrushStyle::kClear);
         }
         const std::string name = "file_" + std::to_string(pageNumber) + std::to_string(line) +
-                                 (line == 2 ? "_caf\xC3\xA9.txt" : ".txt");
+                                 (line == 2 ? Accented(plain) + ".txt" : ".txt");
         canvas.TextOut(left, y, name);
         canvas.TextOut(5 * inch, y, "1,234");
         y += lineHeight;
@@ -94,10 +96,24 @@ class PdfWriterTest : public ::testing::Test {
     preview.EndDoc();
   }
 
+  static std::string Accented(bool plain) { return plain ? "_cafe" : "_caf\xC3\xA9"; }
+
   QTemporaryDir dir_;
 };
 
-TEST_F(PdfWriterTest, PagesBecomeSelectableTextInOrder) {
+// The tests of WritePdf, run with each of the two writers.
+class PdfWriterBothWays : public PdfWriterTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool Plain() const { return GetParam(); }
+  void RecordListing(TPreviewPrinter& preview) { PdfWriterTest::RecordListing(preview, Plain()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, PdfWriterBothWays, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Direct" : "Painter");
+                         });
+
+TEST_P(PdfWriterBothWays, PagesBecomeSelectableTextInOrder) {
   const auto measurer = MakeTextMeasurer();
   PdfReferenceDevice pdf;
   ScreenReferenceDevice screen(96);
@@ -114,6 +130,8 @@ TEST_F(PdfWriterTest, PagesBecomeSelectableTextInOrder) {
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
   EXPECT_NE(info.find("Tabulon - Preview"), std::string::npos) << info;
+  // The writer that wrote it.
+  EXPECT_EQ(info.find("Producer:        Tabulon") != std::string::npos, Plain()) << info;
 
   const std::string text = Squeeze(RunCommand("pdftotext -layout '" + file + "' - 2>&1"));
   const std::string expected =
@@ -121,12 +139,15 @@ TEST_F(PdfWriterTest, PagesBecomeSelectableTextInOrder) {
       "Page 1     Sorted by Long Name\n"
       "file_10.txt                                   1,234\n"
       "file_11.txt                                   1,234\n"
-      "file_12_caf\xC3\xA9.txt                              1,234\n"
+      "file_12" +
+      Accented(Plain()) +
+      ".txt                              1,234\n"
       "Directory of /home/user/Documents/*.*\n"
       "Page 2     Sorted by Long Name\n"
       "file_20.txt                                   1,234\n"
       "file_21.txt                                   1,234\n"
-      "file_22_caf\xC3\xA9.txt                              1,234\n";
+      "file_22" +
+      Accented(Plain()) + ".txt                              1,234\n";
   // The blanks between columns depend on pdftotext's layout; compare words.
   auto words = [](const std::string& s) {
     std::istringstream in(s);
@@ -139,7 +160,7 @@ TEST_F(PdfWriterTest, PagesBecomeSelectableTextInOrder) {
   EXPECT_NE(text.find("file_10.txt  "), std::string::npos) << text;
 }
 
-TEST_F(PdfWriterTest, LandscapeGivesALandscapeSheet) {
+TEST_P(PdfWriterBothWays, LandscapeGivesALandscapeSheet) {
   const auto measurer = MakeTextMeasurer();
   PdfReferenceDevice pdf;
   ScreenReferenceDevice screen(96);
@@ -153,7 +174,7 @@ TEST_F(PdfWriterTest, LandscapeGivesALandscapeSheet) {
   EXPECT_NE(info.find("792 x 612 pts"), std::string::npos) << info;
 }
 
-TEST_F(PdfWriterTest, AFailureNamesTheFileAndTheReason) {
+TEST_P(PdfWriterBothWays, AFailureNamesTheFileAndTheReason) {
   const auto measurer = MakeTextMeasurer();
   PdfReferenceDevice pdf;
   ScreenReferenceDevice screen(96);
@@ -314,9 +335,9 @@ class TimeZoneSetting {
   std::optional<std::string> old_;
 };
 
-// Qt stamps its clock's local time, in a form as long as the zone's offset
-// needs; with a creation time given, neither the clock nor the zone shows.
-TEST_F(PdfWriterTest, ACreationTimeGivesTheSameBytesRunAfterRun) {
+// Without a creation time a document is stamped with the clock's local time
+// and its zone; with one given, neither the clock nor the zone shows.
+TEST_P(PdfWriterBothWays, ACreationTimeGivesTheSameBytesRunAfterRun) {
   const auto measurer = MakeTextMeasurer();
   PdfReferenceDevice pdf;
   ScreenReferenceDevice screen(96);
@@ -329,7 +350,7 @@ TEST_F(PdfWriterTest, ACreationTimeGivesTheSameBytesRunAfterRun) {
   fixed.creationTime = 1072883100;  // 2003-12-31 15:05 UTC
   const char* zones[] = {"UTC0", "CET-1", "EST5", "IST-5:30"};
   std::vector<std::string> documents;
-  std::vector<std::string> stamped;  // without a creation time: Qt's own stamp
+  std::vector<std::string> stamped;  // without a creation time: the clock's stamp
   for (std::size_t i = 0; i < std::size(zones); ++i) {
     SCOPED_TRACE(zones[i]);
     zone.Set(zones[i]);
@@ -352,12 +373,12 @@ TEST_F(PdfWriterTest, ACreationTimeGivesTheSameBytesRunAfterRun) {
   }
   for (std::size_t i = 1; i < documents.size(); ++i) {
     EXPECT_TRUE(documents[i] == documents[0]) << zones[i] << " differs from " << zones[0];
-    // The zones do reach Qt's stamp: this is what the creation time hides.
+    // The zones do reach the clock's stamp: this is what the creation time hides.
     EXPECT_NE(stamped[i], stamped[0]) << zones[i];
   }
 }
 
-TEST_F(PdfWriterTest, AnOldFileIsReplacedOnlyByACompleteDocument) {
+TEST_P(PdfWriterBothWays, AnOldFileIsReplacedOnlyByACompleteDocument) {
   const auto measurer = MakeTextMeasurer();
   PdfReferenceDevice pdf;
   ScreenReferenceDevice screen(96);
@@ -380,8 +401,8 @@ TEST_F(PdfWriterTest, AnOldFileIsReplacedOnlyByACompleteDocument) {
   EXPECT_EQ(ReadFile(file).substr(0, 5), "%PDF-");
 }
 
-// Qt's PDF writer needs no seeking: a FIFO gets the same document as a file.
-TEST_F(PdfWriterTest, AFifoGetsTheDocumentAsItIsWritten) {
+// Neither writer seeks: a FIFO gets the same document as a file.
+TEST_P(PdfWriterBothWays, AFifoGetsTheDocumentAsItIsWritten) {
   const auto measurer = MakeTextMeasurer();
   PdfReferenceDevice pdf;
   ScreenReferenceDevice screen(96);
@@ -404,7 +425,7 @@ TEST_F(PdfWriterTest, AFifoGetsTheDocumentAsItIsWritten) {
   // Cancelled before the second page: what went down the pipe cannot be
   // taken back, but no end of document follows it.
   int asked = 0;
-  PdfWriteOptions cut;  // Qt's own stamp: nothing is held back on the way
+  PdfWriteOptions cut;  // the clock's stamp: nothing is held back on the way
   cut.cancelled = [&] { return ++asked > 2; };
   std::thread cutReader([&] { received = ReadFile(fifo); });
   EXPECT_FALSE(WritePdf(preview, fifo, cut));

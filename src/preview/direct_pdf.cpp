@@ -1,0 +1,643 @@
+#include "preview/direct_pdf.h"
+
+#include <zlib.h>
+
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QRawFont>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/output_file.h"
+#include "platform/text_font.h"
+#include "preview/page_record.h"
+#include "preview/page_renderer.h"
+#include "preview/pdf_numbers.h"
+#include "preview/pdf_output.h"
+#include "preview/pdf_writer.h"
+#include "preview/preview_printer.h"
+#include "preview/reference_device.h"
+#include "preview/truetype_face.h"
+
+namespace tabulon {
+namespace {
+
+constexpr int kResolution = PdfReferenceDevice::kResolution;
+constexpr int kFirstChar = 0x20;
+constexpr int kCharCount = 0x7F - kFirstChar;
+// Fixed objects; the rest are numbered as they come.
+constexpr int kInfoObject = 1;
+constexpr int kCatalogObject = 2;
+constexpr int kPagesObject = 3;
+constexpr int kResourcesObject = 4;
+// Written to the file in pieces of about this size.
+constexpr std::size_t kWriteChunk = 256 * 1024;
+
+// The style a font is asked for is the face's own, not drawn by slanting or
+// thickening another face's outlines.
+bool FaceHasStyle(const TrueTypeFace& face, const PageFont& font) {
+  return face.Usable() && (!font.bold || face.IsBold()) && (!font.italic || face.IsItalic());
+}
+
+std::string FaceKey(const QRawFont& raw) {
+  return (raw.familyName() + QLatin1Char('\n') + raw.styleName()).toStdString() + "\n" +
+         std::to_string(raw.weight()) + "\n" + std::to_string(int(raw.style()));
+}
+
+void AppendColor(std::string& out, PageColor color) {
+  AppendPdfNumber(out, double(color >> 16 & 0xFF) / 255);
+  AppendPdfNumber(out, double(color >> 8 & 0xFF) / 255);
+  AppendPdfNumber(out, double(color & 0xFF) / 255);
+}
+
+void AppendHex4(std::string& out, unsigned value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+}
+
+std::string Deflate(const std::string& data, int level) {
+  uLongf size = compressBound(uLong(data.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), level) != Z_OK) {
+    throw std::runtime_error("The PDF's pages could not be compressed");
+  }
+  out.resize(size);
+  return out;
+}
+
+// Compresses page contents on worker threads, oldest first out.
+class PageCompressor {
+ public:
+  PageCompressor(int threads, int level) : level_(level) {
+    try {
+      for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { WorkerBody(); });
+    } catch (const std::system_error&) {
+      // Whatever threads there are do the work; with none, Add does it.
+    }
+  }
+  ~PageCompressor() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  PageCompressor(const PageCompressor&) = delete;
+  PageCompressor& operator=(const PageCompressor&) = delete;
+
+  void Add(std::string content) {
+    auto job = std::make_shared<Job>();
+    job->input = std::move(content);
+    order_.push_back(job);
+    if (threads_.empty()) {
+      job->output = Deflate(job->input, level_);
+      job->done = true;
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(std::move(job));
+    }
+    work_.notify_one();
+  }
+
+  std::size_t Pending() const { return order_.size(); }
+  std::size_t Limit() const { return 2 * threads_.size() + 2; }
+
+  // The oldest page's compressed content; throws what compressing it threw.
+  std::string TakeOldest() {
+    std::shared_ptr<Job> job = std::move(order_.front());
+    order_.pop_front();
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return job->done; });
+    if (job->failed) throw std::runtime_error("The PDF's pages could not be compressed");
+    return std::move(job->output);
+  }
+
+ private:
+  struct Job {
+    std::string input;
+    std::string output;
+    bool done = false;
+    bool failed = false;
+  };
+
+  void WorkerBody() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      std::shared_ptr<Job> job = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      std::string output;
+      bool failed = false;
+      try {
+        output = Deflate(job->input, level_);
+      } catch (const std::exception&) {
+        failed = true;
+      }
+      std::string().swap(job->input);
+      lock.lock();
+      job->output = std::move(output);
+      job->failed = failed;
+      job->done = true;
+      done_.notify_all();
+    }
+  }
+
+  const int level_;
+  std::deque<std::shared_ptr<Job>> order_;  // the listing thread's alone
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// A face embedded in the document, shared by every size of it.
+struct EmbeddedFace {
+  explicit EmbeddedFace(const QRawFont& raw) : face(raw) {
+    for (int c = 1; c < 0x7F; ++c) {
+      const QChar character{char16_t(c)};
+      quint32 glyph = 0;
+      int count = 1;
+      if (raw.glyphIndexesForChars(&character, 1, &glyph, &count) && count == 1) {
+        cmap[std::size_t(c)] = glyph;
+      }
+    }
+  }
+
+  // The lowest code point that the face maps to `glyph`, from those up to
+  // `upTo`: what copying the text out of the document gives for it.
+  char16_t CodeOf(std::uint32_t glyph, int upTo) const {
+    for (int c = 1; c < upTo; ++c) {
+      if (cmap[std::size_t(c)] == glyph) return char16_t(c);
+    }
+    return char16_t(upTo);
+  }
+
+  TrueTypeFace face;
+  std::array<std::uint32_t, 0x7F> cmap{};
+  int object = 0;                            // the font dictionary's
+  std::map<std::uint16_t, char16_t> glyphs;  // shown, with the text each stands for
+};
+
+// What drawing a text in one recorded font needs, made once per font.
+struct FontUse {
+  EmbeddedFace* face = nullptr;
+  const PlainGlyphs* glyphs = nullptr;
+  std::string select;  // "BT\n/F7 83 Tf 1 0 0 -1 0 0 Tm\n"
+  double ascent = 0;
+  double height = 0;  // ascent and descent
+  // For each character: its glyph shown, "<0012> Tj\n", and the step to
+  // the next glyph, "59.9375000 0 Td ".
+  std::array<std::string, kCharCount> show;
+  std::array<std::string, kCharCount> step;
+  std::array<bool, kCharCount> seen{};
+};
+
+class DirectPdfWriter {
+ public:
+  DirectPdfWriter(const TPreviewPrinter& printer, const std::string& fileName,
+                  const PdfWriteOptions& options)
+      : printer_(printer), options_(options), file_(fileName) {
+    QSizeF sheet = QPageSize(QPageSize::Letter).sizePoints();
+    if (printer.Orientation() == PrinterOrientation::kLandscape) sheet.transpose();
+    sheetWidth_ = sheet.width();
+    sheetHeight_ = sheet.height();
+    offsets_.resize(kResourcesObject + 1, 0);
+  }
+
+  bool Run();
+
+ private:
+  bool Cancelled() const { return options_.cancelled && options_.cancelled(); }
+  int NewObject() {
+    offsets_.push_back(0);
+    return int(offsets_.size() - 1);
+  }
+  void Write(std::string_view bytes) {
+    pending_ += bytes;
+    written_ += std::int64_t(bytes.size());
+    if (pending_.size() >= kWriteChunk) Flush();
+  }
+  void Flush() {
+    if (pending_.empty()) return;
+    const int error = file_.TryWrite(pending_.data(), pending_.size());
+    if (error != 0) file_.Fail(error);
+    pending_.clear();
+  }
+  void BeginObject(int number) {
+    offsets_[std::size_t(number)] = written_;
+    Write(std::to_string(number) + " 0 obj\n");
+  }
+  void WriteObject(int number, std::string_view body) {
+    BeginObject(number);
+    Write(body);
+    Write("\nendobj\n");
+  }
+  void WriteStream(int number, const std::string& compressed, std::string_view extra = {}) {
+    BeginObject(number);
+    Write("<<\n/Length " + std::to_string(compressed.size()) + "\n/Filter /FlateDecode\n");
+    Write(extra);
+    Write(">>\nstream\n");
+    Write(compressed);
+    Write("\nendstream\nendobj\n");
+  }
+
+  FontUse& UseOf(const PageFont& font);
+  std::string PageContent(const PageRecord& page);
+  void AppendText(std::string& out, const PageCommand& command, const PageRecord& page);
+  void WritePage(const std::string& compressed);
+  void WriteInfo();
+  void WriteFace(EmbeddedFace& face);
+  void WriteEnd();
+
+  const TPreviewPrinter& printer_;
+  const PdfWriteOptions& options_;
+  OutputFile file_;
+  double sheetWidth_ = 0;
+  double sheetHeight_ = 0;
+  std::string pending_;
+  std::int64_t written_ = 0;
+  std::vector<std::int64_t> offsets_;  // by object number; 0 unused
+  std::vector<int> pageObjects_;
+  std::map<std::string, std::unique_ptr<EmbeddedFace>> faces_;
+  std::vector<EmbeddedFace*> faceOrder_;
+  std::unordered_map<const PlainGlyphs*, std::vector<std::pair<PageFont, std::unique_ptr<FontUse>>>>
+      uses_;
+  PageColor fill_ = 0;
+  bool fillSet_ = false;
+};
+
+FontUse& DirectPdfWriter::UseOf(const PageFont& font) {
+  auto& list = uses_[font.glyphs.get()];
+  for (auto& [known, use] : list) {
+    if (known == font) return *use;
+  }
+  auto use = std::make_unique<FontUse>();
+  use->glyphs = font.glyphs.get();
+  const QRawFont& raw = font.glyphs->RawFont();
+  std::unique_ptr<EmbeddedFace>& face = faces_[FaceKey(raw)];
+  if (!face) {
+    face = std::make_unique<EmbeddedFace>(raw);
+    face->object = NewObject();
+    faceOrder_.push_back(face.get());
+  }
+  use->face = face.get();
+  use->select = "BT\n/F" + std::to_string(face->object) + " ";
+  AppendPdfNumber(use->select, raw.pixelSize());
+  use->select += "Tf 1 0 0 -1 0 0 Tm\n";
+  const QFontMetricsF metrics(PageQFont(font));
+  use->ascent = metrics.ascent();
+  use->height = metrics.ascent() + metrics.descent();
+  for (int i = 0; i < kCharCount; ++i) {
+    const char c = char(kFirstChar + i);
+    std::string& show = use->show[std::size_t(i)];
+    show = "<";
+    AppendHex4(show, font.glyphs->Glyph(c) & 0xFFFF);
+    show += "> Tj\n";
+    std::string& step = use->step[std::size_t(i)];
+    AppendPdfNumber(step, double(font.glyphs->Advance64(c)) / 64);
+    step += "0 Td ";
+  }
+  list.emplace_back(font, std::move(use));
+  return *list.back().second;
+}
+
+void DirectPdfWriter::AppendText(std::string& out, const PageCommand& command,
+                                 const PageRecord& page) {
+  const PageFont& font = page.Fonts()[command.style];
+  FontUse& use = UseOf(font);
+  const std::string_view text = page.TextOf(command);
+  if (command.opaque) {
+    std::int64_t width64 = 0;
+    for (char c : text) width64 += use.glyphs->Advance64(c);
+    AppendColor(out, command.color);
+    out += "rg\n";
+    AppendPdfNumber(out, command.a);
+    AppendPdfNumber(out, command.b);
+    AppendPdfNumber(out, double(width64) / 64);
+    AppendPdfNumber(out, use.height);
+    out += "re\nf\n";
+    fill_ = command.color;
+    fillSet_ = true;
+  }
+  if (!fillSet_ || fill_ != font.color) {
+    AppendColor(out, font.color);
+    out += "rg\n";
+    fill_ = font.color;
+    fillSet_ = true;
+  }
+  out += use.select;
+  bool first = true;
+  std::size_t previous = 0;
+  for (char c : text) {
+    const std::size_t index = static_cast<unsigned char>(c) - kFirstChar;
+    if (first) {
+      AppendPdfNumber(out, command.a);
+      AppendPdfNumber(out, -(command.b + use.ascent));
+      out += "Td ";
+      first = false;
+    } else {
+      out += use.step[previous];
+    }
+    out += use.show[index];
+    if (!use.seen[index]) {
+      use.seen[index] = true;
+      const std::uint32_t glyph = use.glyphs->Glyph(c);
+      const int code = kFirstChar + int(index);
+      const char16_t lowest = use.face->CodeOf(glyph, code);
+      auto [at, added] = use.face->glyphs.emplace(std::uint16_t(glyph), lowest);
+      if (!added && lowest < at->second) at->second = lowest;
+    }
+    previous = index;
+  }
+  out += "ET\n";
+}
+
+std::string DirectPdfWriter::PageContent(const PageRecord& page) {
+  std::string out;
+  out.reserve(page.Commands().size() * 48 + 4096);
+  AppendPdfNumber(out, 72.0 / kResolution);
+  out += "0 0 ";
+  AppendPdfNumber(out, -72.0 / kResolution);
+  out += "0 ";
+  AppendPdfNumber(out, sheetHeight_);
+  out += "cm\n";
+  fillSet_ = false;
+  for (const PageCommand& command : page.Commands()) {
+    switch (command.kind) {
+      case PageCommandKind::kFillRect:
+        if (!fillSet_ || fill_ != command.color) {
+          AppendColor(out, command.color);
+          out += "rg\n";
+          fill_ = command.color;
+          fillSet_ = true;
+        }
+        AppendPdfInteger(out, command.a);
+        AppendPdfInteger(out, command.b);
+        AppendPdfInteger(out, std::int64_t(command.c) - command.a);
+        AppendPdfInteger(out, std::int64_t(command.d) - command.b);
+        out += "re\nf\n";
+        break;
+      case PageCommandKind::kText:
+        AppendText(out, command, page);
+        break;
+      case PageCommandKind::kLine: {
+        const PagePen& pen = page.Pens()[command.style];
+        out += "q\n";
+        AppendPdfInteger(out, pen.width > 0 ? pen.width : 1);
+        out += "w 2 J 2 j\n";
+        AppendColor(out, pen.color);
+        out += "RG\n";
+        AppendPdfInteger(out, command.a);
+        AppendPdfInteger(out, command.b);
+        out += "m\n";
+        AppendPdfInteger(out, command.c);
+        AppendPdfInteger(out, command.d);
+        out += "l\nS\nQ\n";
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+void DirectPdfWriter::WritePage(const std::string& compressed) {
+  const int page = NewObject();
+  const int content = NewObject();
+  pageObjects_.push_back(page);
+  std::string body = "<<\n/Type /Page\n/Parent 3 0 R\n/Contents " + std::to_string(content) +
+                     " 0 R\n/Resources 4 0 R\n/MediaBox [0 0 ";
+  AppendPdfNumber(body, sheetWidth_);
+  AppendPdfNumber(body, sheetHeight_);
+  body += "]\n>>";
+  WriteObject(page, body);
+  WriteStream(content, compressed);
+  // A FIFO or a terminal gets the document as it goes.
+  if (!file_.Replaces()) Flush();
+}
+
+// "D:20031231150500Z" for the caller's time, else the clock's local time
+// with its zone: "D:20261212233000+01'00'".
+std::string CreationDate(const PdfWriteOptions& options) {
+  if (options.creationTime) {
+    const std::string date = PdfOutputDevice::PdfDate(*options.creationTime);
+    if (!date.empty()) return date;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return PdfOutputDevice::PdfDate(now);
+  char text[40];
+  std::strftime(text, sizeof text, "D:%Y%m%d%H%M%S", &local);
+  std::string date = text;
+  const long offset = local.tm_gmtoff;
+  if (offset == 0) return date + "Z";
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  std::snprintf(text, sizeof text, "%c%02ld'%02ld'", offset < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return date + text;
+}
+
+// A text string as UTF-16 with its byte order mark, in hexadecimal.
+std::string HexText(const std::string& utf8) {
+  std::string out = "<FEFF";
+  const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  for (const QChar c : text) AppendHex4(out, c.unicode());
+  return out + ">";
+}
+
+void DirectPdfWriter::WriteInfo() {
+  WriteObject(kInfoObject, "<<\n/Title " + HexText(printer_.Title()) +
+                               "\n/Creator (Tabulon)\n/Producer (Tabulon)\n/CreationDate (" +
+                               CreationDate(options_) + ")\n>>");
+  WriteObject(kCatalogObject, "<<\n/Type /Catalog\n/Pages 3 0 R\n>>");
+}
+
+void DirectPdfWriter::WriteFace(EmbeddedFace& embedded) {
+  const TrueTypeFace& face = embedded.face;
+  const int descendant = NewObject();
+  const int descriptor = NewObject();
+  const int program = NewObject();
+  const int toUnicode = NewObject();
+
+  // A subset's name: six capitals, then the face's PostScript name.
+  std::string name;
+  for (int n = embedded.object, i = 0; i < 6; ++i, n /= 26) name += char('A' + n % 26);
+  name += "+" + face.PostScriptName();
+
+  const double scale = 1000 / double(face.UnitsPerEm());
+  std::string body = "<<\n/Type /FontDescriptor\n/FontName /" + name + "\n/Flags 4\n/FontBBox [";
+  AppendPdfNumber(body, face.XMin() * scale);
+  AppendPdfNumber(body, face.YMin() * scale);
+  AppendPdfNumber(body, face.XMax() * scale);
+  AppendPdfNumber(body, face.YMax() * scale);
+  body += "]\n/ItalicAngle 0\n/Ascent ";
+  AppendPdfNumber(body, face.Ascender() * scale);
+  body += "\n/Descent ";
+  AppendPdfNumber(body, face.Descender() * scale);
+  body += "\n/CapHeight ";
+  AppendPdfNumber(body, face.Ascender() * scale);
+  body += "\n/StemV ";
+  AppendPdfNumber(body, face.UnderlineThickness() * scale);
+  body += "\n/FontFile2 " + std::to_string(program) + " 0 R\n>>";
+  WriteObject(descriptor, body);
+
+  std::set<std::uint16_t> shown;
+  for (const auto& [glyph, code] : embedded.glyphs) shown.insert(glyph);
+  const std::string file = face.Subset(shown);
+  WriteStream(program, Deflate(file, Z_DEFAULT_COMPRESSION),
+              "/Length1 " + std::to_string(file.size()) + "\n");
+
+  // Widths in thousandths of the em, each rounded once to a 2048-unit em and
+  // then to the thousandth, as the glyph widths have always been given.
+  body = "<<\n/Type /Font\n/Subtype /CIDFontType2\n/BaseFont /" + name +
+         "\n/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+         "\n/FontDescriptor " +
+         std::to_string(descriptor) + " 0 R\n/CIDToGIDMap /Identity\n/W [";
+  int runEnd = -2;
+  for (const auto& [glyph, code] : embedded.glyphs) {
+    const double em2048 = double(face.Advance(glyph)) * 2048 / face.UnitsPerEm();
+    const int width = int(double(int(em2048 + 0.5)) * (1000.0 / 2048) + 0.5);
+    if (glyph != runEnd + 1) {
+      if (runEnd >= 0) body += "]\n";
+      body += std::to_string(glyph) + " [";
+    }
+    body += std::to_string(width) + " ";
+    runEnd = glyph;
+  }
+  if (runEnd >= 0) body += "]\n";
+  body += "]\n>>";
+  WriteObject(descendant, body);
+
+  std::string map =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  std::vector<std::pair<std::uint16_t, char16_t>> pairs(embedded.glyphs.begin(),
+                                                        embedded.glyphs.end());
+  for (std::size_t from = 0; from < pairs.size(); from += 100) {
+    const std::size_t to = std::min(pairs.size(), from + 100);
+    map += std::to_string(to - from) + " beginbfchar\n";
+    for (std::size_t i = from; i < to; ++i) {
+      map += "<";
+      AppendHex4(map, pairs[i].first);
+      map += "> <";
+      AppendHex4(map, pairs[i].second);
+      map += ">\n";
+    }
+    map += "endbfchar\n";
+  }
+  map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  WriteStream(toUnicode, Deflate(map, Z_DEFAULT_COMPRESSION));
+
+  WriteObject(embedded.object, "<<\n/Type /Font\n/Subtype /Type0\n/BaseFont /" + name +
+                                   "\n/Encoding /Identity-H\n/DescendantFonts [" +
+                                   std::to_string(descendant) + " 0 R]\n/ToUnicode " +
+                                   std::to_string(toUnicode) + " 0 R\n>>");
+}
+
+void DirectPdfWriter::WriteEnd() {
+  for (EmbeddedFace* face : faceOrder_) WriteFace(*face);
+  std::string resources = "<<\n/Font <<\n";
+  for (const EmbeddedFace* face : faceOrder_) {
+    resources +=
+        "/F" + std::to_string(face->object) + " " + std::to_string(face->object) + " 0 R\n";
+  }
+  resources += ">>\n/ProcSet [/PDF /Text]\n>>";
+  WriteObject(kResourcesObject, resources);
+  std::string pages = "<<\n/Type /Pages\n/Kids [\n";
+  for (int page : pageObjects_) pages += std::to_string(page) + " 0 R\n";
+  pages += "]\n/Count " + std::to_string(pageObjects_.size()) + "\n>>";
+  WriteObject(kPagesObject, pages);
+
+  const std::int64_t table = written_;
+  std::string xref = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
+  char entry[32];
+  for (std::size_t object = 1; object < offsets_.size(); ++object) {
+    std::snprintf(entry, sizeof entry, "%010lld 00000 n \n",
+                  static_cast<long long>(offsets_[object]));
+    xref += entry;
+  }
+  xref += "trailer\n<<\n/Size " + std::to_string(offsets_.size()) +
+          "\n/Info 1 0 R\n/Root 2 0 R\n>>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+  Write(xref);
+}
+
+bool DirectPdfWriter::Run() {
+  if (Cancelled()) return false;
+  Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  WriteInfo();
+  if (!file_.Replaces()) Flush();
+  {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    PageCompressor compressor(int(std::min(cores, 4u)), Z_DEFAULT_COMPRESSION);
+    const int count = std::max(printer_.PageCount(), 1);
+    for (int index = 0; index < count; ++index) {
+      if (Cancelled()) return false;
+      compressor.Add(printer_.PageCount() == 0 ? std::string()
+                                               : PageContent(printer_.Pages(index)));
+      while (compressor.Pending() >= compressor.Limit()) WritePage(compressor.TakeOldest());
+    }
+    while (compressor.Pending() > 0) WritePage(compressor.TakeOldest());
+  }
+  WriteEnd();
+  if (Cancelled()) return false;
+  Flush();
+  file_.Commit();
+  return true;
+}
+
+}  // namespace
+
+bool CanWriteDirectPdf(const TPreviewPrinter& printer) {
+  if (printer.PageCount() > 0 &&
+      (printer.PixelsPerInchX() != kResolution || printer.PixelsPerInchY() != kResolution)) {
+    return false;
+  }
+  std::map<std::pair<const PlainGlyphs*, int>, bool> usable;
+  for (int index = 0; index < printer.PageCount(); ++index) {
+    const PageRecord& page = printer.Pages(index);
+    for (const PageCommand& command : page.Commands()) {
+      if (command.kind != PageCommandKind::kText) continue;
+      const PageFont& font = page.Fonts()[command.style];
+      if (!command.plain || font.glyphs == nullptr) return false;
+      const auto key = std::make_pair(font.glyphs.get(), int(font.bold) * 2 + int(font.italic));
+      auto known = usable.find(key);
+      if (known == usable.end()) {
+        const TrueTypeFace face(font.glyphs->RawFont());
+        known = usable.emplace(key, FaceHasStyle(face, font)).first;
+      }
+      if (!known->second) return false;
+    }
+  }
+  return true;
+}
+
+bool WriteDirectPdf(const TPreviewPrinter& printer, const std::string& fileName,
+                    const PdfWriteOptions& options) {
+  DirectPdfWriter writer(printer, fileName, options);
+  return writer.Run();
+}
+
+}  // namespace tabulon
