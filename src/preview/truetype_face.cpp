@@ -124,6 +124,10 @@ TrueTypeFace::TrueTypeFace(const QRawFont& font) {
   const auto os2 = tables_.find("OS/2");
   if (os2 != tables_.end() && os2->second.size() >= 78) {
     const std::string_view table = os2->second;
+    // A face whose licence allows no embedding, or bitmaps only, is not
+    // copied into a document.
+    const int embedding = U16(table, 8);
+    if ((embedding & 0x000F) == 0x0002 || (embedding & 0x0200) != 0) return;
     const int selection = U16(table, 62);
     bold_ = (selection & 0x20) != 0;
     italic_ = (selection & 0x201) != 0;

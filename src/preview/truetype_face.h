@@ -16,7 +16,8 @@ namespace tabulon {
 class TrueTypeFace {
  public:
   // Reads the face's tables. A face without TrueType outlines (a CFF or
-  // bitmap font), or with tables that do not hold together, is not Usable.
+  // bitmap font), with tables that do not hold together, or whose licence
+  // forbids embedding it, is not Usable.
   explicit TrueTypeFace(const QRawFont& font);
 
   bool Usable() const { return usable_; }
