@@ -3,9 +3,13 @@
 #include <zlib.h>
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QRawFont>
 #include <QString>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -31,6 +35,7 @@
 #include "preview/pdf_writer.h"
 #include "preview/preview_printer.h"
 #include "preview/reference_device.h"
+#include "preview/text_items.h"
 #include "preview/truetype_face.h"
 
 namespace tabulon {
@@ -174,41 +179,69 @@ class PageCompressor {
 
 // A face embedded in the document, shared by every size of it.
 struct EmbeddedFace {
-  explicit EmbeddedFace(const QRawFont& raw) : face(raw) {
+  explicit EmbeddedFace(const QRawFont& font) : raw(font), face(font) {
     for (int c = 1; c < 0x7F; ++c) {
       const QChar character{char16_t(c)};
       quint32 glyph = 0;
       int count = 1;
       if (raw.glyphIndexesForChars(&character, 1, &glyph, &count) && count == 1) {
-        cmap[std::size_t(c)] = glyph;
+        ascii[std::size_t(c)] = glyph;
       }
     }
   }
 
-  // The lowest code point that the face maps to `glyph`, from those up to
-  // `upTo`: what copying the text out of the document gives for it.
-  char16_t CodeOf(std::uint32_t glyph, int upTo) const {
-    for (int c = 1; c < upTo; ++c) {
-      if (cmap[std::size_t(c)] == glyph) return char16_t(c);
+  // What copying a glyph out of the document gives: the lowest code point
+  // of the Basic Multilingual Plane that the face maps to it; 0 for none.
+  // For the glyph of an ASCII character `c` only the code points up to `c`
+  // need a look.
+  char16_t CodeOfAscii(std::uint32_t glyph, int c) const {
+    for (int lower = 1; lower < c; ++lower) {
+      if (ascii[std::size_t(lower)] == glyph) return char16_t(lower);
     }
-    return char16_t(upTo);
+    return char16_t(c);
+  }
+  char16_t CodeOf(std::uint32_t glyph) {
+    if (codes.empty()) {
+      // The whole plane in one call; a surrogate stands alone, as nothing.
+      std::vector<QChar> all(0x10000);
+      for (std::size_t c = 1; c < all.size(); ++c) {
+        all[c] = (c >= 0xD800 && c <= 0xDFFF) ? QChar() : QChar(char16_t(c));
+      }
+      std::vector<quint32> glyphs(all.size());
+      int count = int(glyphs.size());
+      if (!raw.glyphIndexesForChars(all.data(), int(all.size()), glyphs.data(), &count) ||
+          count != int(all.size())) {
+        count = 0;
+      }
+      codes.emplace(0u, char16_t(0));
+      for (int c = count - 1; c >= 1; --c) {
+        if (c < 0xD800 || c > 0xDFFF) codes[glyphs[std::size_t(c)]] = char16_t(c);
+      }
+    }
+    const auto found = codes.find(glyph);
+    return found != codes.end() && glyph != 0 ? found->second : char16_t(0);
   }
 
+  QRawFont raw;
   TrueTypeFace face;
-  std::array<std::uint32_t, 0x7F> cmap{};
-  int object = 0;                            // the font dictionary's
-  std::map<std::uint16_t, char16_t> glyphs;  // shown, with the text each stands for
+  std::array<std::uint32_t, 0x7F> ascii{};
+  std::unordered_map<std::uint32_t, char16_t> codes;  // made when first needed
+  int object = 0;                                     // the font dictionary's
+  std::map<std::uint16_t, char16_t> glyphs;           // shown, with the text each stands for
 };
 
-// What drawing a text in one recorded font needs, made once per font.
+// What drawing texts in one recorded font needs, made once per font.
 struct FontUse {
-  EmbeddedFace* face = nullptr;
-  const PlainGlyphs* glyphs = nullptr;
-  std::string select;  // "BT\n/F7 83 Tf 1 0 0 -1 0 0 Tm\n"
+  PageFont font;
+  QFont qfont;
   double ascent = 0;
   double height = 0;  // ascent and descent
-  // For each character: its glyph shown, "<0012> Tj\n", and the step to
-  // the next glyph, "59.9375000 0 Td ".
+  // Plain texts, when the font has their glyphs: the face, its selection
+  // ("BT\n/F7 83 Tf 1 0 0 -1 0 0 Tm\n"), and for each character its glyph
+  // shown, "<0012> Tj\n", and the step to the next glyph, "59.9375000 0 Td ".
+  const PlainGlyphs* glyphs = nullptr;
+  EmbeddedFace* face = nullptr;
+  std::string select;
   std::array<std::string, kCharCount> show;
   std::array<std::string, kCharCount> step;
   std::array<bool, kCharCount> seen{};
@@ -263,9 +296,14 @@ class DirectPdfWriter {
     Write("\nendstream\nendobj\n");
   }
 
+  EmbeddedFace& FaceOf(const QRawFont& raw);
   FontUse& UseOf(const PageFont& font);
   std::string PageContent(const PageRecord& page);
   void AppendText(std::string& out, const PageCommand& command, const PageRecord& page);
+  void AppendPlainGlyphs(std::string& out, const PageCommand& command, std::string_view text,
+                         FontUse& use);
+  void AppendShapedGlyphs(std::string& out, const PageCommand& command, std::string_view text,
+                          FontUse& use);
   void WritePage(const std::string& compressed);
   void WriteInfo();
   void WriteFace(EmbeddedFace& face);
@@ -282,71 +320,102 @@ class DirectPdfWriter {
   std::vector<int> pageObjects_;
   std::map<std::string, std::unique_ptr<EmbeddedFace>> faces_;
   std::vector<EmbeddedFace*> faceOrder_;
-  std::unordered_map<const PlainGlyphs*, std::vector<std::pair<PageFont, std::unique_ptr<FontUse>>>>
-      uses_;
+  std::vector<std::unique_ptr<FontUse>> uses_;
+  std::vector<FontUse*> pageUses_;  // the page's fonts, by their index in the page
   PageColor fill_ = 0;
   bool fillSet_ = false;
 };
 
-FontUse& DirectPdfWriter::UseOf(const PageFont& font) {
-  auto& list = uses_[font.glyphs.get()];
-  for (auto& [known, use] : list) {
-    if (known == font) return *use;
-  }
-  auto use = std::make_unique<FontUse>();
-  use->glyphs = font.glyphs.get();
-  const QRawFont& raw = font.glyphs->RawFont();
+EmbeddedFace& DirectPdfWriter::FaceOf(const QRawFont& raw) {
   std::unique_ptr<EmbeddedFace>& face = faces_[FaceKey(raw)];
   if (!face) {
     face = std::make_unique<EmbeddedFace>(raw);
     face->object = NewObject();
     faceOrder_.push_back(face.get());
   }
-  use->face = face.get();
-  use->select = "BT\n/F" + std::to_string(face->object) + " ";
-  AppendPdfNumber(use->select, raw.pixelSize());
-  use->select += "Tf 1 0 0 -1 0 0 Tm\n";
-  const QFontMetricsF metrics(PageQFont(font));
+  return *face;
+}
+
+// "BT\n/F7 83 Tf 1 0 0 -1 0 0 Tm\n": the face at the raw font's size, its
+// lines running down the page.
+std::string SelectFace(const EmbeddedFace& face, const QRawFont& raw) {
+  std::string select = "BT\n/F" + std::to_string(face.object) + " ";
+  AppendPdfNumber(select, raw.pixelSize());
+  select += "Tf 1 0 0 -1 0 0 Tm\n";
+  return select;
+}
+
+FontUse& DirectPdfWriter::UseOf(const PageFont& font) {
+  for (const auto& known : uses_) {
+    if (known->font == font) return *known;
+  }
+  auto use = std::make_unique<FontUse>();
+  use->font = font;
+  use->qfont = PageQFont(font);
+  const QFontMetricsF metrics(use->qfont);
   use->ascent = metrics.ascent();
   use->height = metrics.ascent() + metrics.descent();
-  for (int i = 0; i < kCharCount; ++i) {
-    const char c = char(kFirstChar + i);
-    std::string& show = use->show[std::size_t(i)];
-    show = "<";
-    AppendHex4(show, font.glyphs->Glyph(c) & 0xFFFF);
-    show += "> Tj\n";
-    std::string& step = use->step[std::size_t(i)];
-    AppendPdfNumber(step, double(font.glyphs->Advance64(c)) / 64);
-    step += "0 Td ";
+  if (font.glyphs != nullptr) {
+    use->glyphs = font.glyphs.get();
+    const QRawFont& raw = font.glyphs->RawFont();
+    use->face = &FaceOf(raw);
+    use->select = SelectFace(*use->face, raw);
+    for (int i = 0; i < kCharCount; ++i) {
+      const char c = char(kFirstChar + i);
+      std::string& show = use->show[std::size_t(i)];
+      show = "<";
+      AppendHex4(show, font.glyphs->Glyph(c) & 0xFFFF);
+      show += "> Tj\n";
+      std::string& step = use->step[std::size_t(i)];
+      AppendPdfNumber(step, double(font.glyphs->Advance64(c)) / 64);
+      step += "0 Td ";
+    }
   }
-  list.emplace_back(font, std::move(use));
-  return *list.back().second;
+  uses_.push_back(std::move(use));
+  return *uses_.back();
 }
 
 void DirectPdfWriter::AppendText(std::string& out, const PageCommand& command,
                                  const PageRecord& page) {
-  const PageFont& font = page.Fonts()[command.style];
-  FontUse& use = UseOf(font);
+  FontUse& use = *pageUses_[command.style];
   const std::string_view text = page.TextOf(command);
   if (command.opaque) {
-    std::int64_t width64 = 0;
-    for (char c : text) width64 += use.glyphs->Advance64(c);
+    double width = 0;
+    if (command.plain) {
+      std::int64_t width64 = 0;
+      for (char c : text) width64 += use.glyphs->Advance64(c);
+      width = double(width64) / 64;
+    } else {
+      width = QFontMetricsF(use.qfont).horizontalAdvance(
+          QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
     AppendColor(out, command.color);
     out += "rg\n";
     AppendPdfNumber(out, command.a);
     AppendPdfNumber(out, command.b);
-    AppendPdfNumber(out, double(width64) / 64);
+    AppendPdfNumber(out, width);
     AppendPdfNumber(out, use.height);
     out += "re\nf\n";
     fill_ = command.color;
     fillSet_ = true;
   }
-  if (!fillSet_ || fill_ != font.color) {
-    AppendColor(out, font.color);
+  if (!fillSet_ || fill_ != use.font.color) {
+    AppendColor(out, use.font.color);
     out += "rg\n";
-    fill_ = font.color;
+    fill_ = use.font.color;
     fillSet_ = true;
   }
+  if (command.plain) {
+    AppendPlainGlyphs(out, command, text, use);
+  } else {
+    AppendShapedGlyphs(out, command, text, use);
+  }
+}
+
+// Each glyph is placed by its step from the one before, in 64ths of a
+// pixel: the numbers are exact, so every glyph lands where shaping put it.
+void DirectPdfWriter::AppendPlainGlyphs(std::string& out, const PageCommand& command,
+                                        std::string_view text, FontUse& use) {
   out += use.select;
   bool first = true;
   std::size_t previous = 0;
@@ -364,14 +433,61 @@ void DirectPdfWriter::AppendText(std::string& out, const PageCommand& command,
     if (!use.seen[index]) {
       use.seen[index] = true;
       const std::uint32_t glyph = use.glyphs->Glyph(c);
-      const int code = kFirstChar + int(index);
-      const char16_t lowest = use.face->CodeOf(glyph, code);
-      auto [at, added] = use.face->glyphs.emplace(std::uint16_t(glyph), lowest);
-      if (!added && lowest < at->second) at->second = lowest;
+      use.face->glyphs.emplace(std::uint16_t(glyph),
+                               use.face->CodeOfAscii(glyph, kFirstChar + int(index)));
     }
     previous = index;
   }
   out += "ET\n";
+}
+
+// A text that shaping changes (accents, other scripts, a font that stands
+// in for missing characters): shaped here as the painter shapes it, one line
+// in the application's direction, and cut where the painter cuts it. Each
+// piece starts a text object whose first glyph is placed by itself, the
+// others from the glyph before, in the painter's order: readers build words
+// in that order, and the numbers are the painter's to the last digit.
+void DirectPdfWriter::AppendShapedGlyphs(std::string& out, const PageCommand& command,
+                                         std::string_view text, FontUse& use) {
+  const QString qtext = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  QTextLayout layout(qtext, use.qfont);
+  QTextOption option;
+  option.setTextDirection(QGuiApplication::layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return;
+  const double baseline = command.b + use.ascent - line.ascent();
+
+  std::vector<TextItemSpan> pieces = DrawnTextItems(qtext, use.qfont);
+  if (pieces.empty()) pieces.push_back({0, int(qtext.size())});
+  for (const TextItemSpan& piece : pieces) {
+    for (const QGlyphRun& run : layout.glyphRuns(piece.start, piece.length)) {
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      if (glyphs.isEmpty() || positions.size() != glyphs.size()) continue;
+      const QRawFont raw = run.rawFont();
+      EmbeddedFace& face = FaceOf(raw);
+      out += SelectFace(face, raw);
+      double lastX = 0;
+      double lastY = 0;
+      for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const double x = command.a + positions[i].x();
+        const double y = baseline + positions[i].y();
+        AppendPdfNumber(out, x - lastX);
+        AppendPdfNumber(out, lastY - y);
+        out += "Td <";
+        AppendHex4(out, glyphs[i] & 0xFFFF);
+        out += "> Tj\n";
+        const auto id = std::uint16_t(glyphs[i]);
+        if (face.glyphs.count(id) == 0) face.glyphs.emplace(id, face.CodeOf(id));
+        lastX = x;
+        lastY = y;
+      }
+      out += "ET\n";
+    }
+  }
 }
 
 std::string DirectPdfWriter::PageContent(const PageRecord& page) {
@@ -384,6 +500,8 @@ std::string DirectPdfWriter::PageContent(const PageRecord& page) {
   AppendPdfNumber(out, sheetHeight_);
   out += "cm\n";
   fillSet_ = false;
+  pageUses_.clear();
+  for (const PageFont& font : page.Fonts()) pageUses_.push_back(&UseOf(font));
   for (const PageCommand& command : page.Commands()) {
     switch (command.kind) {
       case PageCommandKind::kFillRect:
@@ -534,8 +652,12 @@ void DirectPdfWriter::WriteFace(EmbeddedFace& embedded) {
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-  std::vector<std::pair<std::uint16_t, char16_t>> pairs(embedded.glyphs.begin(),
-                                                        embedded.glyphs.end());
+  // Glyph 0 stands for nothing; a glyph that no code point maps to (a
+  // ligature, a contextual form) has no entry.
+  std::vector<std::pair<std::uint16_t, char16_t>> pairs = {{0, 0}};
+  for (const auto& [glyph, code] : embedded.glyphs) {
+    if (glyph != 0 && code != 0) pairs.emplace_back(glyph, code);
+  }
   for (std::size_t from = 0; from < pairs.size(); from += 100) {
     const std::size_t to = std::min(pairs.size(), from + 100);
     map += std::to_string(to - from) + " beginbfchar\n";
@@ -610,25 +732,84 @@ bool DirectPdfWriter::Run() {
 
 }  // namespace
 
+namespace {
+
+// Whether the writer can draw the document's texts as the painter would.
+class DirectPdfCheck {
+ public:
+  bool Takes(const PageRecord& page, const PageCommand& command);
+
+ private:
+  bool FaceUsable(const QRawFont& raw, const PageFont& font);
+
+  std::map<std::string, bool> faces_;
+  std::vector<std::pair<PageFont, QRawFont>> primaries_;
+};
+
+bool DirectPdfCheck::FaceUsable(const QRawFont& raw, const PageFont& font) {
+  const std::string key =
+      FaceKey(raw) + (font.bold ? "\nbold" : "") + (font.italic ? "\nitalic" : "");
+  auto known = faces_.find(key);
+  if (known == faces_.end()) {
+    known = faces_.emplace(key, FaceHasStyle(TrueTypeFace(raw), font)).first;
+  }
+  return known->second;
+}
+
+bool DirectPdfCheck::Takes(const PageRecord& page, const PageCommand& command) {
+  const PageFont& font = page.Fonts()[command.style];
+  if (command.plain) return font.glyphs != nullptr && FaceUsable(font.glyphs->RawFont(), font);
+
+  const std::string_view text = page.TextOf(command);
+  const QString qtext = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  // Characters that the painter leaves out or that break the line, and
+  // text from right to left, are left to the painter.
+  for (const char32_t c : qtext.toUcs4()) {
+    const QChar::Direction direction = QChar::direction(c);
+    if (c < 0x20 || c == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+        c == QChar::ObjectReplacementCharacter || direction == QChar::DirR ||
+        direction == QChar::DirAL || direction == QChar::DirRLE || direction == QChar::DirRLO ||
+        direction == QChar::DirRLI) {
+      return false;
+    }
+  }
+  auto primary = std::find_if(primaries_.begin(), primaries_.end(),
+                              [&](const auto& known) { return known.first == font; });
+  if (primary == primaries_.end()) {
+    primaries_.emplace_back(font, font.glyphs != nullptr ? font.glyphs->RawFont()
+                                                         : QRawFont::fromFont(PageQFont(font)));
+    primary = primaries_.end() - 1;
+  }
+  const QRawFont& raw = primary->second;
+  bool primaryAlone = raw.isValid();
+  for (const char32_t c : qtext.toUcs4()) {
+    if (!primaryAlone) break;
+    primaryAlone = raw.supportsCharacter(c);
+  }
+  if (primaryAlone) return FaceUsable(raw, font);
+  // Faces stand in for characters the font lacks: those drawn must do too.
+  QTextLayout layout(qtext, PageQFont(font));
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    if (!FaceUsable(run.rawFont(), font)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CanWriteDirectPdf(const TPreviewPrinter& printer) {
   if (printer.PageCount() > 0 &&
       (printer.PixelsPerInchX() != kResolution || printer.PixelsPerInchY() != kResolution)) {
     return false;
   }
-  std::map<std::pair<const PlainGlyphs*, int>, bool> usable;
+  DirectPdfCheck check;
   for (int index = 0; index < printer.PageCount(); ++index) {
     const PageRecord& page = printer.Pages(index);
     for (const PageCommand& command : page.Commands()) {
-      if (command.kind != PageCommandKind::kText) continue;
-      const PageFont& font = page.Fonts()[command.style];
-      if (!command.plain || font.glyphs == nullptr) return false;
-      const auto key = std::make_pair(font.glyphs.get(), int(font.bold) * 2 + int(font.italic));
-      auto known = usable.find(key);
-      if (known == usable.end()) {
-        const TrueTypeFace face(font.glyphs->RawFont());
-        known = usable.emplace(key, FaceHasStyle(face, font)).first;
-      }
-      if (!known->second) return false;
+      if (command.kind == PageCommandKind::kText && !check.Takes(page, command)) return false;
     }
   }
   return true;

@@ -201,6 +201,31 @@ void BandsAndRules(TPageMetaFileCanvas& canvas, int inch) {
   canvas.LineTo(inch, y + 6 * line);
 }
 
+// Names that need shaping: accents, combining marks, other scripts, a
+// character the font lacks (another face stands in), one that no face has.
+void ShapedNames(TPageMetaFileCanvas& canvas, int inch) {
+  int y = inch / 2;
+  for (const char* family : {"Liberation Sans", "DejaVu Serif"}) {
+    canvas.SetFontName(family);
+    for (const bool bold : {false, true}) {
+      canvas.SetFontBold(bold);
+      for (const char* name : {
+               "Ünïcödé accént é.doc",
+               "e\u0301te\u0301 cafe\u0301 n\u0303 a\u030A\u0301",
+               "Ελληνικά Кириллица.txt",
+               "bad-\uFFFD\uFFFD.txt and → √ ★",
+               "日本語.txt \U0001F600 smile",
+               "\uFB01le office AV œuvre ß",
+           }) {
+        canvas.SetBrushStyle(y % 3 == 0 ? BrushStyle::kSolid : BrushStyle::kClear);
+        canvas.SetBrushColor(PageRgb(255, 255, 160));
+        canvas.TextOut(inch / 2, y, name);
+        y += canvas.TextHeight("M") * 3 / 2;
+      }
+    }
+  }
+}
+
 // The listing's own writer gives the text boxes Qt's painter gives for the
 // same pages, to the millionth of a point, and the same picture.
 TEST_F(DirectPdfTest, TheSameTextBoxesAndPictureAsThePainter) {
@@ -213,6 +238,7 @@ TEST_F(DirectPdfTest, TheSameTextBoxesAndPictureAsThePainter) {
       {"faces", AllFaces, PrinterOrientation::kPortrait},
       {"faces-landscape", AllFaces, PrinterOrientation::kLandscape},
       {"bands", BandsAndRules, PrinterOrientation::kPortrait},
+      {"shaped", ShapedNames, PrinterOrientation::kPortrait},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,8 +270,8 @@ TEST_F(DirectPdfTest, TheSameTextBoxesAndPictureAsThePainter) {
   }
 }
 
-// Shaped text, and pages recorded for another resolution, are left to the
-// painter; plain pages and an empty record are the writer's own.
+// Text from right to left, separators and tabs, and pages recorded for
+// another resolution are left to the painter; the rest is the writer's own.
 TEST_F(DirectPdfTest, TakesOnlyWhatItWritesAsThePainterWould) {
   const auto measurer = MakeTextMeasurer();
   const auto record = [&](ReferenceDevice& device, const std::string& text) {
@@ -259,7 +285,12 @@ TEST_F(DirectPdfTest, TakesOnlyWhatItWritesAsThePainterWould) {
   PdfReferenceDevice pdf;
   EXPECT_TRUE(CanWriteDirectPdf(*record(pdf, "")));
   EXPECT_TRUE(CanWriteDirectPdf(*record(pdf, "plain.txt  1,234")));
-  EXPECT_FALSE(CanWriteDirectPdf(*record(pdf, "caf\xC3\xA9.txt")));
+  EXPECT_TRUE(CanWriteDirectPdf(*record(pdf, "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.txt")));
+  // Right to left, and characters the painter lays out its own way.
+  EXPECT_FALSE(CanWriteDirectPdf(*record(pdf, "caf\xD7\xA9.txt")));
+  EXPECT_FALSE(CanWriteDirectPdf(*record(pdf, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85")));
+  EXPECT_FALSE(CanWriteDirectPdf(*record(pdf, "two\xE2\x80\xA8lines")));
+  EXPECT_FALSE(CanWriteDirectPdf(*record(pdf, "tab\tname")));
 
   auto qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   qprinter->setOutputFormat(QPrinter::PdfFormat);

@@ -62,9 +62,10 @@ class PdfWriterTest : public ::testing::Test {
   std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
 
   // Two pages the way a listing draws them: a bold heading, a band, lines.
-  // One name has an accent unless `plain`: a listing in plain ASCII is
-  // written by the program's own PDF writer, any other through Qt's.
-  void RecordListing(TPreviewPrinter& preview, bool plain = false) {
+  // One name has an accent, or with `painter` a Hebrew letter: text from
+  // right to left goes through Qt's PDF writer, the rest through the
+  // program's own.
+  void RecordListing(TPreviewPrinter& preview, bool painter = false) {
     preview.BeginDoc();
     for (int pageNumber = 1; pageNumber <= 2; ++pageNumber) {
       if (pageNumber > 1) preview.NewPage();
@@ -87,7 +88,7 @@ class PdfWriterTest : public ::testing::Test {
           canvas.SetBrushStyle(BrushStyle::kClear);
         }
         const std::string name = "file_" + std::to_string(pageNumber) + std::to_string(line) +
-                                 (line == 2 ? Accented(plain) + ".txt" : ".txt");
+                                 (line == 2 ? Accented(painter) + ".txt" : ".txt");
         canvas.TextOut(left, y, name);
         canvas.TextOut(5 * inch, y, "1,234");
         y += lineHeight;
@@ -96,7 +97,7 @@ class PdfWriterTest : public ::testing::Test {
     preview.EndDoc();
   }
 
-  static std::string Accented(bool plain) { return plain ? "_cafe" : "_caf\xC3\xA9"; }
+  static std::string Accented(bool painter) { return painter ? "_caf\xD7\xA9" : "_caf\xC3\xA9"; }
 
   QTemporaryDir dir_;
 };
@@ -104,8 +105,8 @@ class PdfWriterTest : public ::testing::Test {
 // The tests of WritePdf, run with each of the two writers.
 class PdfWriterBothWays : public PdfWriterTest, public ::testing::WithParamInterface<bool> {
  protected:
-  bool Plain() const { return GetParam(); }
-  void RecordListing(TPreviewPrinter& preview) { PdfWriterTest::RecordListing(preview, Plain()); }
+  bool Painter() const { return !GetParam(); }
+  void RecordListing(TPreviewPrinter& preview) { PdfWriterTest::RecordListing(preview, Painter()); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Writers, PdfWriterBothWays, ::testing::Bool(),
@@ -131,7 +132,7 @@ TEST_P(PdfWriterBothWays, PagesBecomeSelectableTextInOrder) {
   EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
   EXPECT_NE(info.find("Tabulon - Preview"), std::string::npos) << info;
   // The writer that wrote it.
-  EXPECT_EQ(info.find("Producer:        Tabulon") != std::string::npos, Plain()) << info;
+  EXPECT_EQ(info.find("Producer:        Tabulon") == std::string::npos, Painter()) << info;
 
   const std::string text = Squeeze(RunCommand("pdftotext -layout '" + file + "' - 2>&1"));
   const std::string expected =
@@ -140,16 +141,20 @@ TEST_P(PdfWriterBothWays, PagesBecomeSelectableTextInOrder) {
       "file_10.txt                                   1,234\n"
       "file_11.txt                                   1,234\n"
       "file_12" +
-      Accented(Plain()) +
+      Accented(Painter()) +
       ".txt                              1,234\n"
       "Directory of /home/user/Documents/*.*\n"
       "Page 2     Sorted by Long Name\n"
       "file_20.txt                                   1,234\n"
       "file_21.txt                                   1,234\n"
       "file_22" +
-      Accented(Plain()) + ".txt                              1,234\n";
+      Accented(Painter()) + ".txt                              1,234\n";
   // The blanks between columns depend on pdftotext's layout; compare words.
-  auto words = [](const std::string& s) {
+  // pdftotext marks the Hebrew letter's direction (U+202B ... U+202C).
+  auto words = [](std::string s) {
+    for (const char* mark : {"\xE2\x80\xAB", "\xE2\x80\xAC"}) {
+      for (std::size_t at; (at = s.find(mark)) != std::string::npos;) s.erase(at, 3);
+    }
     std::istringstream in(s);
     std::string word, all;
     while (in >> word) all += word + " ";
