@@ -91,13 +91,31 @@ std::string NameOf(std::string_view table, int id) {
 
 TrueTypeFace::TrueTypeFace(const QRawFont& font) {
   if (!font.isValid()) return;
+  std::map<std::string, std::string> tables;
   for (const char* tag : kEmbeddedTables) {
     const QByteArray table = font.fontTable(tag);
-    if (!table.isEmpty()) tables_[tag] = table.toStdString();
+    if (!table.isEmpty()) tables[tag] = table.toStdString();
   }
-  for (const char* tag : {"post"}) {
-    const QByteArray table = font.fontTable(tag);
-    if (!table.isEmpty()) tables_[tag] = table.toStdString();
+  const QByteArray post = font.fontTable("post");
+  if (!post.isEmpty()) tables["post"] = post.toStdString();
+  std::string family;
+  for (const QChar c : font.familyName()) {
+    if (c.unicode() > 0x20 && c.unicode() < 0x7F) family += char(c.unicode());
+  }
+  Read(std::move(tables), family);
+}
+
+TrueTypeFace::TrueTypeFace(std::map<std::string, std::string> tables,
+                           const std::string& familyName) {
+  Read(std::move(tables), familyName);
+}
+
+void TrueTypeFace::Read(std::map<std::string, std::string> tables, const std::string& familyName) {
+  for (auto& [tag, data] : tables) {
+    if (tag == "post" ||
+        std::find(kEmbeddedTables.begin(), kEmbeddedTables.end(), tag) != kEmbeddedTables.end()) {
+      tables_[tag] = std::move(data);
+    }
   }
   for (const char* needed : {"head", "hhea", "maxp", "hmtx", "loca", "glyf"}) {
     if (tables_.count(needed) == 0) return;
@@ -149,11 +167,7 @@ TrueTypeFace::TrueTypeFace(const QRawFont& font) {
   if (const auto name = tables_.find("name"); name != tables_.end()) {
     postScriptName_ = NameOf(name->second, 6);
   }
-  if (postScriptName_.empty()) {
-    for (const QChar c : font.familyName()) {
-      if (c.unicode() > 0x20 && c.unicode() < 0x7F) postScriptName_ += char(c.unicode());
-    }
-  }
+  if (postScriptName_.empty()) postScriptName_ = familyName;
   if (postScriptName_.empty()) postScriptName_ = "Font";
 
   const std::string_view loca = tables_["loca"];

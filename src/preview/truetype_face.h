@@ -19,6 +19,9 @@ class TrueTypeFace {
   // bitmap font), with tables that do not hold together, or whose licence
   // forbids embedding it, is not Usable.
   explicit TrueTypeFace(const QRawFont& font);
+  // The same from the tables themselves, by tag ("glyf", "OS/2"), and the
+  // face's family name.
+  TrueTypeFace(std::map<std::string, std::string> tables, const std::string& familyName);
 
   bool Usable() const { return usable_; }
   // The style the face itself has; a bold or italic asked of a face that
@@ -49,6 +52,7 @@ class TrueTypeFace {
   std::string Subset(const std::set<std::uint16_t>& glyphs) const;
 
  private:
+  void Read(std::map<std::string, std::string> tables, const std::string& familyName);
   // The bytes of glyph `glyph`'s outline in the glyf table; empty when none.
   std::string_view Outline(std::uint16_t glyph) const;
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,96 @@ TEST(TrueTypeFaceTest, ASubsetKeepsTheShownGlyphsAsTheyAre) {
   QFont bold = font;
   bold.setBold(true);
   EXPECT_TRUE(TrueTypeFace(QRawFont::fromFont(bold)).IsBold());
+}
+
+std::map<std::string, std::string> TablesOf(const QRawFont& raw) {
+  std::map<std::string, std::string> tables;
+  for (const char* tag :
+       {"OS/2", "cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post"}) {
+    tables[tag] = raw.fontTable(tag).toStdString();
+  }
+  return tables;
+}
+
+void Put16(std::string& data, std::size_t at, unsigned value) {
+  data[at] = char(value >> 8);
+  data[at + 1] = char(value);
+}
+
+// A face whose tables do not hold together is not embedded, and a subset of
+// outlines that refer to themselves or run past their end still ends.
+TEST(TrueTypeFaceTest, DamagedTablesAreRefusedOrContained) {
+  EnsureGuiApplication();
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(100);
+  const QRawFont raw = QRawFont::fromFont(font);
+  const std::map<std::string, std::string> sound = TablesOf(raw);
+  ASSERT_TRUE(TrueTypeFace(sound, "LiberationSans").Usable());
+  const int longOffsets = static_cast<unsigned char>(sound.at("head")[51]);
+
+  using Damage = std::function<void(std::map<std::string, std::string>&)>;
+  const struct {
+    const char* what;
+    Damage damage;
+  } refused[] = {
+      {"no glyf table", [](auto& t) { t.erase("glyf"); }},
+      {"head cut short", [](auto& t) { t["head"].resize(20); }},
+      {"hmtx shorter than its count", [](auto& t) { t["hmtx"].resize(2); }},
+      {"loca shorter than the glyphs", [](auto& t) { t["loca"].resize(8); }},
+      {"loca past the end of glyf",
+       [&](auto& t) {
+         std::string& loca = t["loca"];
+         for (std::size_t i = 0; i < (longOffsets ? 4u : 2u); ++i)
+           loca[loca.size() - 1 - i] = '\xFF';
+       }},
+      {"no glyphs", [](auto& t) { Put16(t["maxp"], 4, 0); }},
+      {"embedding forbidden", [](auto& t) { Put16(t["OS/2"], 8, 0x0002); }},
+      {"bitmaps only", [](auto& t) { Put16(t["OS/2"], 8, 0x0200); }},
+  };
+  for (const auto& c : refused) {
+    auto tables = sound;
+    c.damage(tables);
+    EXPECT_FALSE(TrueTypeFace(tables, "LiberationSans").Usable()) << c.what;
+  }
+
+  // A composite glyph (é) whose first part is itself, and whose last part
+  // claims more parts after the end of its outline.
+  const quint32 composite = raw.glyphIndexesForString(QStringLiteral("\u00E9")).value(0);
+  auto tables = sound;
+  const std::string& loca = tables["loca"];
+  const auto offset = [&](std::size_t glyph) {
+    std::size_t value = 0;
+    if (longOffsets) {
+      for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(loca[glyph * 4 + i]);
+      return value;
+    }
+    value = std::size_t(static_cast<unsigned char>(loca[glyph * 2])) << 8 |
+            static_cast<unsigned char>(loca[glyph * 2 + 1]);
+    return value * 2;
+  };
+  std::string& glyf = tables["glyf"];
+  const std::size_t start = offset(composite);
+  ASSERT_LT(static_cast<signed char>(glyf[start]), 0) << "é is not a composite in this face";
+  Put16(glyf, start + 12, composite);  // the first part's glyph
+  std::size_t at = start + 10;
+  for (;;) {  // the last part
+    const unsigned flags = unsigned(static_cast<unsigned char>(glyf[at])) << 8 |
+                           static_cast<unsigned char>(glyf[at + 1]);
+    if ((flags & 0x20) == 0) {
+      Put16(glyf, at, flags | 0x20);
+      break;
+    }
+    at += 4 + ((flags & 1) ? 4 : 2) +
+          ((flags & 8)      ? 2
+           : (flags & 0x40) ? 4
+           : (flags & 0x80) ? 8
+                            : 0);
+  }
+  const TrueTypeFace damaged(tables, "LiberationSans");
+  ASSERT_TRUE(damaged.Usable());
+  const std::string file = damaged.Subset({std::uint16_t(composite)});
+  EXPECT_TRUE(QRawFont(QByteArray(file.data(), qsizetype(file.size())), 100).isValid());
 }
 
 // `pdftotext -bbox` without the document's name and dates.
