@@ -330,6 +330,12 @@ EmbeddedFace& DirectPdfWriter::FaceOf(const QRawFont& raw) {
   std::unique_ptr<EmbeddedFace>& face = faces_[FaceKey(raw)];
   if (!face) {
     face = std::make_unique<EmbeddedFace>(raw);
+    // CanWriteDirectPdf let only faces through that can be embedded; a
+    // document is never written with a font that readers cannot draw.
+    if (!face->face.Usable()) {
+      throw std::runtime_error("Cannot write \"" + file_.FileName() + "\": the font \"" +
+                               raw.familyName().toStdString() + "\" cannot be embedded");
+    }
     face->object = NewObject();
     faceOrder_.push_back(face.get());
   }
