@@ -6,7 +6,7 @@
 
 namespace tabulon {
 
-// Records the listing against Qt's PDF printer at 600 dpi, as a print job
+// Records the listing against a PDF sheet at 600 dpi, as a print job
 // would against a printer, and writes its pages to job.outputFile. Returns 0
 // when the file is complete, 1 when it could not be written (the message
 // names the file and the reason; an old file stays as it was), 128 + the
