@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPointF>
 
+#include "preview/sheet_metrics.h"
+
 namespace tabulon {
 namespace {
 
@@ -19,28 +21,7 @@ class TextItemDevice : public QPaintDevice {
 
  protected:
   int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-      case PdmWidth:
-      case PdmHeight:
-        return 1 << 20;
-      case PdmWidthMM:
-      case PdmHeightMM:
-        return (1 << 20) * 254 / 6000;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return 600;
-      case PdmDepth:
-        return 32;
-      case PdmNumColors:
-        return 1 << 24;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return int(QPaintDevice::devicePixelRatioFScale());
-    }
-    return 0;
+    return SheetMetric(metric, 1 << 20, 1 << 20, 600);
   }
 
  private:

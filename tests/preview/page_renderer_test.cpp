@@ -24,6 +24,7 @@
 #include "platform/text_measurer.h"
 #include "preview/page_canvas.h"
 #include "preview/page_record.h"
+#include "preview/sheet_metrics.h"
 #include "support/gui_application.h"
 
 namespace tabulon {
@@ -69,25 +70,7 @@ class RecordingDevice : public QPaintDevice {
  public:
   QPaintEngine* paintEngine() const override { return &engine; }
   int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-      case PdmWidth:
-        return 5100;
-      case PdmHeight:
-        return 6600;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return 600;
-      case PdmDepth:
-        return 32;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return int(QPaintDevice::devicePixelRatioFScale());
-      default:
-        return 0;
-    }
+    return SheetMetric(metric, 5100, 6600, 600);
   }
   mutable RecordingEngine engine;
 };
