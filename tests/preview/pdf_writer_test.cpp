@@ -107,6 +107,14 @@ class PdfWriterBothWays : public PdfWriterTest, public ::testing::WithParamInter
  protected:
   bool Painter() const { return !GetParam(); }
   void RecordListing(TPreviewPrinter& preview) { PdfWriterTest::RecordListing(preview, Painter()); }
+  // A recorder against the PDF sheet, nothing recorded yet.
+  TPreviewPrinter& Preview() { return preview_; }
+
+ private:
+  std::unique_ptr<TextMeasurer> measurer_ = MakeTextMeasurer();
+  PdfReferenceDevice pdf_;
+  ScreenReferenceDevice screen_{96};
+  TPreviewPrinter preview_{*measurer_, &pdf_, screen_};
 };
 
 INSTANTIATE_TEST_SUITE_P(Writers, PdfWriterBothWays, ::testing::Bool(),
@@ -115,10 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, PdfWriterBothWays, ::testing::Bool(),
                          });
 
 TEST_P(PdfWriterBothWays, PagesBecomeSelectableTextInOrder) {
-  const auto measurer = MakeTextMeasurer();
-  PdfReferenceDevice pdf;
-  ScreenReferenceDevice screen(96);
-  TPreviewPrinter preview(*measurer, &pdf, screen);
+  TPreviewPrinter& preview = Preview();
   preview.SetTitle("Tabulon - Preview");
   RecordListing(preview);
   ASSERT_EQ(preview.PageCount(), 2);
@@ -166,10 +171,7 @@ TEST_P(PdfWriterBothWays, PagesBecomeSelectableTextInOrder) {
 }
 
 TEST_P(PdfWriterBothWays, LandscapeGivesALandscapeSheet) {
-  const auto measurer = MakeTextMeasurer();
-  PdfReferenceDevice pdf;
-  ScreenReferenceDevice screen(96);
-  TPreviewPrinter preview(*measurer, &pdf, screen);
+  TPreviewPrinter& preview = Preview();
   preview.SetOrientation(PrinterOrientation::kLandscape);
   RecordListing(preview);
   EXPECT_EQ(preview.Metrics(), (DeviceMetrics{600, 600, 6600, 5100, 0, 0}));
@@ -180,10 +182,7 @@ TEST_P(PdfWriterBothWays, LandscapeGivesALandscapeSheet) {
 }
 
 TEST_P(PdfWriterBothWays, AFailureNamesTheFileAndTheReason) {
-  const auto measurer = MakeTextMeasurer();
-  PdfReferenceDevice pdf;
-  ScreenReferenceDevice screen(96);
-  TPreviewPrinter preview(*measurer, &pdf, screen);
+  TPreviewPrinter& preview = Preview();
   RecordListing(preview);
   const std::string file = Path("no such folder/listing.pdf");
   try {
@@ -343,10 +342,7 @@ class TimeZoneSetting {
 // Without a creation time a document is stamped with the clock's local time
 // and its zone; with one given, neither the clock nor the zone shows.
 TEST_P(PdfWriterBothWays, ACreationTimeGivesTheSameBytesRunAfterRun) {
-  const auto measurer = MakeTextMeasurer();
-  PdfReferenceDevice pdf;
-  ScreenReferenceDevice screen(96);
-  TPreviewPrinter preview(*measurer, &pdf, screen);
+  TPreviewPrinter& preview = Preview();
   preview.SetTitle("Tabulon - Preview");
   RecordListing(preview);
   TimeZoneSetting zone;
@@ -384,10 +380,7 @@ TEST_P(PdfWriterBothWays, ACreationTimeGivesTheSameBytesRunAfterRun) {
 }
 
 TEST_P(PdfWriterBothWays, AnOldFileIsReplacedOnlyByACompleteDocument) {
-  const auto measurer = MakeTextMeasurer();
-  PdfReferenceDevice pdf;
-  ScreenReferenceDevice screen(96);
-  TPreviewPrinter preview(*measurer, &pdf, screen);
+  TPreviewPrinter& preview = Preview();
   RecordListing(preview);
   const std::string file = Path("listing.pdf");
   { std::ofstream(file) << "the old listing"; }
@@ -408,10 +401,7 @@ TEST_P(PdfWriterBothWays, AnOldFileIsReplacedOnlyByACompleteDocument) {
 
 // Neither writer seeks: a FIFO gets the same document as a file.
 TEST_P(PdfWriterBothWays, AFifoGetsTheDocumentAsItIsWritten) {
-  const auto measurer = MakeTextMeasurer();
-  PdfReferenceDevice pdf;
-  ScreenReferenceDevice screen(96);
-  TPreviewPrinter preview(*measurer, &pdf, screen);
+  TPreviewPrinter& preview = Preview();
   RecordListing(preview);
   PdfWriteOptions fixed;
   fixed.creationTime = 1072883100;
